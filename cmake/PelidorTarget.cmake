@@ -1,0 +1,39 @@
+# Shared settings for every target of our own: strict warnings, and the sanitizers when asked.
+
+set(PELIDOR_WARNINGS -Wall -Wextra -Werror)
+
+if(PELIDOR_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Adds a layer folder while the tree is still being built up; a folder not yet written is skipped.
+macro(pelidor_add_layer dir)
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    add_subdirectory(${dir})
+  endif()
+endmacro()
+
+# pelidor_library(NAME SOURCES... DEPENDS targets...)
+# A static library whose headers are included by their path from the repository root.
+function(pelidor_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${PELIDOR_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
+endfunction()
+
+# pelidor_test(NAME SOURCES... DEPENDS targets...)
+# One GoogleTest executable registered as one ctest test; under cross-building ctest runs it
+# through the emulator (wine) set by the toolchain.
+function(pelidor_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${PELIDOR_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    PELIDOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    PELIDOR_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/../shared/fixtures")
+  add_test(NAME ${name} COMMAND ${name})
+endfunction()
