@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/FileSystem.h"
+#include "platform/PlatformFileException.h"
+#include "TempDir.h"
+
+using namespace ZENIT::PLATFORM;
+using ZENIT::TEST::CTempDir;
+
+TEST(FileSystem, ResolvesEachComponentWithoutRegardToCase) {
+  CTempDir dir;
+  dir.WriteFile("Run1.d/Analysis.Zel", "x");
+  const std::string root = dir.Path().string();
+  struct Case { std::string asked; bool found; } cases[] = {
+      {root + "/Run1.d/Analysis.Zel", true},
+      {root + "/RUN1.D/ANALYSIS.ZEL", true},
+      {root + "\\run1.d\\analysis.zel", true},
+      {root + "/run1.d//./analysis.zel", true},
+      {root + "/run1.d/analysis.zell", false},
+      {root + "/run2.d/analysis.zel", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    const auto resolved = ResolvePath(c.asked);
+    EXPECT_EQ(resolved.has_value(), c.found) << c.asked;
+    if (c.found) {
+      EXPECT_EQ(*resolved, root + "/Run1.d/Analysis.Zel") << c.asked;
+    }
+  }
+}
+
+TEST(FileSystem, StatusOfFileAndDirectory) {
+  CTempDir dir;
+  const auto path = dir.WriteFile("f.txt", "12345");
+  const auto file = GetFileInfo(path);
+  ASSERT_TRUE(file);
+  EXPECT_FALSE(file->bIsDirectory);
+  EXPECT_EQ(file->nSize, 5u);
+  EXPECT_FALSE(file->bHidden);
+  // A file time is 100 ns ticks since 1601: anything written now lies well past 2020.
+  EXPECT_GT(file->nLastWriteTime, 132223104000000000ULL);
+
+  const auto folder = GetFileInfo(dir.Path().string());
+  ASSERT_TRUE(folder);
+  EXPECT_TRUE(folder->bIsDirectory);
+
+  std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+  EXPECT_TRUE(GetFileInfo(path)->bReadOnly);
+  EXPECT_TRUE(GetFileInfo(dir.WriteFile(".hidden", ""))->bHidden);
+}
+
+TEST(FileSystem, MissingPathHasNoStatusAndThrowsWhenAsked) {
+  CTempDir dir;
+  EXPECT_FALSE(GetFileInfo(dir / "nope"));
+  EXPECT_THROW(GetFileInfoOrThrow(dir / "nope"), CPlatformFileException);
+}
+
+TEST(FileSystem, ListsEntriesWithTheirKind) {
+  CTempDir dir;
+  dir.WriteFile("a.txt", "");
+  dir.WriteFile("sub/b.txt", "");
+  auto entries = ListDirectory(dir.Path().string());
+  std::sort(entries.begin(), entries.end(), [](auto& a, auto& b) { return a.strName < b.strName; });
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].strName, "a.txt");
+  EXPECT_FALSE(entries[0].bIsDirectory);
+  EXPECT_EQ(entries[1].strName, "sub");
+  EXPECT_TRUE(entries[1].bIsDirectory);
+  EXPECT_THROW(ListDirectory(dir / "missing"), CPlatformFileException);
+}
+
+TEST(FileSystem, FreeSpaceOfExistingAndMissingDirectory) {
+  CTempDir dir;
+  EXPECT_GT(GetFreeDiskSpace(dir.Path().string()), 0u);
+  EXPECT_THROW(GetFreeDiskSpace(dir / "missing/deeper"), CPlatformFileException);
+}
+
+TEST(FileSystem, SplitsPathsAsThePathSplitterDoes) {
+  struct Case { const char* path; const char* drive; const char* dir; const char* name; const char* ext; } cases[] = {
+      {"C:\\data\\run.d\\analysis.zel", "C:", "\\data\\run.d\\", "analysis", ".zel"},
+      {"/data/run.d", "", "/data/", "run", ".d"},
+      {"run", "", "", "run", ""},
+      {"dir/", "", "dir/", "", ""},
+      {"a.b/c", "", "a.b/", "c", ""},
+      {"\\\\server\\share\\x.y", "", "\\\\server\\share\\", "x", ".y"},
+      {"", "", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    const auto parts = SplitPath(c.path);
+    EXPECT_EQ(parts.strDrive, c.drive) << c.path;
+    EXPECT_EQ(parts.strDir, c.dir) << c.path;
+    EXPECT_EQ(parts.strName, c.name) << c.path;
+    EXPECT_EQ(parts.strExt, c.ext) << c.path;
+  }
+}
