@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace ZENIT::VNK {
 
@@ -16,43 +17,26 @@ struct CSortKey {
   bool m_bDescending = false;
 };
 
+// The fields that can be ranked, in criterion order: criterion c compares field (c % 10) / 2,
+// descending when c is even. 10 and 11 thereby fall back onto the mass like 0 and 1.
+struct CSortField {
+  double CStandardPeak::*m_pdValue;
+  bool CStandardPeak::*m_pbHas;
+};
+constexpr CSortField c_sortFields[] = {
+    {&CStandardPeak::m_dMass, &CStandardPeak::m_bHasMass},
+    {&CStandardPeak::m_dArea, &CStandardPeak::m_bHasArea},
+    {&CStandardPeak::m_dAbsIntensity, &CStandardPeak::m_bHasAbsIntensity},
+    {&CStandardPeak::m_dExtra, &CStandardPeak::m_bHasExtra},
+    {&CStandardPeak::m_dGoodness, &CStandardPeak::m_bHasGoodness},
+};
+static_assert(std::size(c_sortFields) * 2 == eSortMassDescendingAlias);
+
 bool FindSortKey(std::int32_t nSortCriterion, CSortKey& key) {
-  switch (nSortCriterion) {
-    case eSortMassDescending:
-    case eSortMassDescendingAlias:
-      key = {&CStandardPeak::m_dMass, &CStandardPeak::m_bHasMass, true};
-      return true;
-    case eSortMassAscending:
-    case eSortMassAscendingAlias:
-      key = {&CStandardPeak::m_dMass, &CStandardPeak::m_bHasMass, false};
-      return true;
-    case eSortAreaDescending:
-      key = {&CStandardPeak::m_dArea, &CStandardPeak::m_bHasArea, true};
-      return true;
-    case eSortAreaAscending:
-      key = {&CStandardPeak::m_dArea, &CStandardPeak::m_bHasArea, false};
-      return true;
-    case eSortAbsIntensityDescending:
-      key = {&CStandardPeak::m_dAbsIntensity, &CStandardPeak::m_bHasAbsIntensity, true};
-      return true;
-    case eSortAbsIntensityAscending:
-      key = {&CStandardPeak::m_dAbsIntensity, &CStandardPeak::m_bHasAbsIntensity, false};
-      return true;
-    case eSortExtraDescending:
-      key = {&CStandardPeak::m_dExtra, &CStandardPeak::m_bHasExtra, true};
-      return true;
-    case eSortExtraAscending:
-      key = {&CStandardPeak::m_dExtra, &CStandardPeak::m_bHasExtra, false};
-      return true;
-    case eSortGoodnessDescending:
-      key = {&CStandardPeak::m_dGoodness, &CStandardPeak::m_bHasGoodness, true};
-      return true;
-    case eSortGoodnessAscending:
-      key = {&CStandardPeak::m_dGoodness, &CStandardPeak::m_bHasGoodness, false};
-      return true;
-    default:
-      return false;
-  }
+  if (nSortCriterion < 0 || nSortCriterion >= eSortCriterionCount) return false;
+  const CSortField& field = c_sortFields[(nSortCriterion % eSortMassDescendingAlias) / 2];
+  key = {field.m_pdValue, field.m_pbHas, nSortCriterion % 2 == 0};
+  return true;
 }
 
 // A peak without the field, or with NaN in it, compares as neither before nor after anything.
@@ -112,9 +96,7 @@ CStandardFinderResult::CStandardFinderResult(const CPeakFinderResult& source)
 }
 
 void CStandardFinderResult::Clear() {
-  m_PeakList.clear();
-  m_bSorted = false;
-  m_nSortCriterion = c_nDefaultSortCriterion;
+  SetPeakList({});
 }
 
 void CStandardFinderResult::SetPeakList(const std::vector<CStandardPeak>& peakList) {
