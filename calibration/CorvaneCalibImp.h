@@ -1,0 +1,45 @@
+#pragma once
+
+#include "calibration/CorvaneCalibrationConstants.h"
+#include "calibration/TypedCalibratorImp.h"
+
+namespace ZENIT::VNK {
+
+class CCorvaneCalibImp;
+
+// Ion trap calibration (strategy 2): raw = (offset + m_dIndexStart + index) / m_dPointsPerUnit
+// and mass = c0 + c1 * raw + c2 * raw^2. Index conversions need installed constants (error code
+// not 100), mass conversions the calibrated status. Scalar forms never allocate; vector forms
+// size their output once.
+class CCorvaneCalibImp : public CTypedCalibratorImp<CCorvaneCalibImp, CCorvaneCalibrationConstants>
+{
+public:
+    using CCalibratorImp::Calibrate;
+    using CCalibratorImp::DIndexToRaw;
+    using CCalibratorImp::IndexToRaw;
+    using CCalibratorImp::MassToRaw;
+    using CCalibratorImp::RawToDIndex;
+    using CCalibratorImp::RawToIndex;
+    using CCalibratorImp::RawToMass;
+
+    bool Calibrate(const VectorDouble& vecRaw, const VectorDouble& vecRefMass) override;
+
+    int IndexToRaw(const std::vector<int>& vecIndex, VectorDouble& vecRaw) override;
+    double IndexToRaw(int nIndex) override;
+    int RawToIndex(const VectorDouble& vecRaw, std::vector<int>& vecIndex) override;
+    int RawToIndex(double dRaw) override;
+    int DIndexToRaw(const VectorDouble& vecDIndex, VectorDouble& vecRaw) override;
+    double DIndexToRaw(double dIndex) override;
+    int RawToDIndex(const VectorDouble& vecRaw, VectorDouble& vecDIndex) override;
+    double RawToDIndex(double dRaw) override;
+
+    int RawToMass(const VectorDouble& vecRaw, VectorDouble& vecMass) override;
+    double RawToMass(double dRaw) override;
+    int MassToRaw(const VectorDouble& vecMass, VectorDouble& vecRaw) override;
+    double MassToRaw(double dMass) override;
+
+    int SetMainCalibConstants(double dC0, double dC1, double dC2, int nMode) override;
+    int GetMainCalibConstants(double& dC0, double& dC1, double& dC2, int& nMode) const override;
+};
+
+} // namespace ZENIT::VNK

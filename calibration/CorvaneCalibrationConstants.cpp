@@ -1,0 +1,12 @@
+#include "calibration/CorvaneCalibrationConstants.h"
+
+#include "calibration/CalibrationCodes.h"
+
+namespace ZENIT::VNK {
+
+int CCorvaneCalibrationConstants::GetStrategyID() const
+{
+    return kStrategyCorvane;
+}
+
+} // namespace ZENIT::VNK
