@@ -5,10 +5,12 @@
 
 #include "platform/FileSystem.h"
 #include "platform/PlatformFileException.h"
+#include "HostConventions.h"
 #include "TempDir.h"
 
 using namespace ZENIT::PLATFORM;
 using ZENIT::TEST::CTempDir;
+using ZENIT::TEST::kWindowsHost;
 
 TEST(FileSystem, ResolvesEachComponentWithoutRegardToCase) {
   CTempDir dir;
@@ -27,7 +29,12 @@ TEST(FileSystem, ResolvesEachComponentWithoutRegardToCase) {
     const auto resolved = ResolvePath(c.asked);
     EXPECT_EQ(resolved.has_value(), c.found) << c.asked;
     if (c.found) {
-      EXPECT_EQ(*resolved, root + "/Run1.d/Analysis.Zel") << c.asked;
+      EXPECT_TRUE(std::filesystem::equivalent(*resolved, root + "/Run1.d/Analysis.Zel")) << c.asked;
+      // POSIX must answer with the spelling on disk, the only one its file system opens; Windows
+      // opens any spelling and keeps the caller's.
+      if (!kWindowsHost) {
+        EXPECT_EQ(*resolved, root + "/Run1.d/Analysis.Zel") << c.asked;
+      }
     }
   }
 }
@@ -49,7 +56,7 @@ TEST(FileSystem, StatusOfFileAndDirectory) {
 
   std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
   EXPECT_TRUE(GetFileInfo(path)->bReadOnly);
-  EXPECT_TRUE(GetFileInfo(dir.WriteFile(".hidden", ""))->bHidden);
+  EXPECT_TRUE(GetFileInfo(ZENIT::TEST::WriteHiddenFile(dir, ".hidden"))->bHidden);
 }
 
 TEST(FileSystem, MissingPathHasNoStatusAndThrowsWhenAsked) {

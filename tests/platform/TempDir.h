@@ -16,7 +16,11 @@ public:
     std::filesystem::create_directories(m_path);
   }
   ~CTempDir() {
-    std::error_code ec;
+    std::error_code ec, ecPermissions;
+    // Windows deletes no read-only file, and some tests make them.
+    for (std::filesystem::recursive_directory_iterator it(m_path, ec), end; !ec && it != end; it.increment(ec))
+      std::filesystem::permissions(it->path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add,
+                                   ecPermissions);
     std::filesystem::remove_all(m_path, ec);
   }
   CTempDir(const CTempDir&) = delete;
