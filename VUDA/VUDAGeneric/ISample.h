@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "VUDA/VUDAGeneric/RetCode.h"
+
+namespace ZENIT::VUDA::READ {
+
+// The sample an analysis was acquired from. Operations report failures in the returned CRetCode
+// and then leave their out parameter as it was unless they say otherwise.
+class ISample {
+public:
+  virtual CRetCode GetSampleName(std::string& strName) = 0;
+  virtual CRetCode GetSampleNumber(int32_t& nNumber) = 0;
+  virtual ~ISample() = default;
+};
+
+}  // namespace ZENIT::VUDA::READ

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "VUDA/VUDAGeneric/RetCode.h"
+
+namespace ZENIT::VUDA::READ {
+
+// The X/Y arrays of one data kind (DATA_KIND_LINE or DATA_KIND_PROFILE) of a spectrum. Only the
+// unit selector UNIT_DEFAULT (mass-to-charge, intensity) is served; the Y values take none.
+class ISpecData {
+public:
+  virtual CRetCode GetXValues(std::vector<double>& vecX, int32_t nUnit) = 0;
+  virtual CRetCode GetYValues(std::vector<double>& vecY) = 0;
+  virtual CRetCode GetYInterval(std::vector<double>& vecY, double dFrom, double dTo, int32_t nUnit) = 0;
+  virtual CRetCode GetXMinMax(double& dMin, double& dMax, int32_t nUnit) = 0;
+  virtual CRetCode GetYMinMax(double& dMin, double& dMax) = 0;
+  virtual ~ISpecData() = default;
+};
+
+}  // namespace ZENIT::VUDA::READ
