@@ -100,7 +100,7 @@ public:
     int GetIndexOffset();
 
     // Uninitialised, the double forms return kPPMUndefined.
-    static constexpr double kPPMUndefined = 8.98846567431158e307; // 2^1023
+    static constexpr double kPPMUndefined = 0x1p1023; // 8.98846567431158e307
     double CalcErrorInPPM(double dRaw, double dRefMass);
     double CalcErrorInPPM(int nIndex, double dRefMass);
     int CalcErrorInPPM(const VectorDouble& vecRaw, const VectorDouble& vecRefMass, VectorDouble& vecPPM);

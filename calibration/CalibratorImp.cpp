@@ -1,5 +1,7 @@
 #include "calibration/CalibratorImp.h"
 
+#include "calibration/CalibrationTrace.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -272,6 +274,23 @@ void CCalibratorImp::MarkCalibrated()
     m_bCalibrated = true;
     if (GetCalibrationError() == kCalibNotInitialised)
         SetCalibrationError(kCalibOk);
+}
+
+bool CCalibratorImp::RequireCalibrated(const char* szTrace)
+{
+    if (m_bCalibrated)
+        return true;
+    SetCalibrationError(kCalibNotInitialised);
+    CalibTrace(kTraceStrategy, "%s", szTrace);
+    return false;
+}
+
+bool CCalibratorImp::RequireConstants(const char* szTrace) const
+{
+    if (m_nCalibError != kCalibNotInitialised)
+        return true;
+    CalibTrace(kTraceStrategy, "%s", szTrace);
+    return false;
 }
 
 } // namespace ZENIT::VNK

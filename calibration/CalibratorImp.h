@@ -99,6 +99,10 @@ protected:
     // After constants were installed or fitted: calibrated, and a "not initialised" code is
     // cleared (other codes stay for the caller to see).
     void MarkCalibrated();
+    // Guards of the conversions: false (with error code 100 and the trace) when the mass scale
+    // is not calibrated, or when no constants were installed for the index scale.
+    bool RequireCalibrated(const char* szTrace);
+    bool RequireConstants(const char* szTrace) const;
 
 private:
     template <class TPoint>

@@ -17,14 +17,16 @@ constexpr double kLinearSwitchRatio = 0.000001;
 constexpr double kMinInvertibleSlope = 0.00000001;
 
 // The root of c2*r^2 + c1*r + (c0 - m) = 0 that the instrument's scale uses, computed in the
-// form that avoids cancellation. dDiscriminant is c1^2 - 4*c2*(c0 - m); a negative one is
-// treated as zero.
+// form that avoids cancellation: q/c2 is the root far from zero, (c0 - m)/q the one near the
+// line c0 + c1*r. dDiscriminant is c1^2 - 4*c2*(c0 - m); a negative one is treated as zero.
 double QuadraticRaw(double dC0MinusMass, double dC1, double dC2, double dDiscriminant)
 {
     const double dS = dDiscriminant >= 0.0 ? std::sqrt(dDiscriminant) : 0.0;
     const double dQ = dC1 > 0.0 ? -0.5 * (dC1 + dS) : -0.5 * (dC1 - dS);
     double dRaw = dQ / dC2;
-    if (dRaw < 0.0)
+    // When c1 and c2 differ in sign both roots can be positive, and the far one lies beyond the
+    // turning point of the parabola, off the calibrated branch.
+    if (dRaw < 0.0 || dC1 * dC2 < 0.0)
         dRaw = dC0MinusMass / dQ;
     return dRaw;
 }
@@ -78,10 +80,8 @@ bool CCorvaneCalibImp::Calibrate(const VectorDouble& vecRaw, const VectorDouble&
 
 double CCorvaneCalibImp::DIndexToRaw(double dIndex)
 {
-    if (m_nCalibError == kCalibNotInitialised) {
-        CalibTrace(kTraceStrategy, "CCOrvaneCalibImp::DIndexToRaw: not init");
+    if (!RequireConstants("CCOrvaneCalibImp::DIndexToRaw: not init"))
         return 0.0;
-    }
     return (static_cast<double>(m_nIndexOffset) + m_cc.m_dIndexStart + dIndex) / m_cc.m_dPointsPerUnit;
 }
 
@@ -92,19 +92,15 @@ double CCorvaneCalibImp::IndexToRaw(int nIndex)
 
 double CCorvaneCalibImp::RawToDIndex(double dRaw)
 {
-    if (m_nCalibError == kCalibNotInitialised) {
-        CalibTrace(kTraceStrategy, "CCOrvaneCalibImp::RawToDIndex: not init");
+    if (!RequireConstants("CCOrvaneCalibImp::RawToDIndex: not init"))
         return 0.0;
-    }
     return dRaw * m_cc.m_dPointsPerUnit - m_cc.m_dIndexStart - static_cast<double>(m_nIndexOffset);
 }
 
 int CCorvaneCalibImp::RawToIndex(double dRaw)
 {
-    if (m_nCalibError == kCalibNotInitialised) {
-        CalibTrace(kTraceStrategy, "CCOrvaneCalibImp::RawToIndex: not init");
+    if (!RequireConstants("CCOrvaneCalibImp::RawToIndex: not init"))
         return 0;
-    }
     return TruncateToIndex(CCorvaneCalibImp::RawToDIndex(dRaw) + 0.5);
 }
 
@@ -152,11 +148,8 @@ int CCorvaneCalibImp::RawToIndex(const VectorDouble& vecRaw, std::vector<int>& v
 
 double CCorvaneCalibImp::RawToMass(double dRaw)
 {
-    if (!m_bCalibrated) {
-        SetCalibrationError(kCalibNotInitialised);
-        CalibTrace(kTraceStrategy, "CCorvaneCalibImp: object not calibrated");
+    if (!RequireCalibrated("CCorvaneCalibImp: object not calibrated"))
         return 0.0;
-    }
     if (m_cc.c1 == 0.0) {
         SetCalibrationError(kCalibNotInvertible);
         CalibTrace(kTraceStrategy, "CCorvaneCalibImp::RawToMass: m_cc.c1 = 0.0");
@@ -168,11 +161,8 @@ double CCorvaneCalibImp::RawToMass(double dRaw)
 
 int CCorvaneCalibImp::RawToMass(const VectorDouble& vecRaw, VectorDouble& vecMass)
 {
-    if (!m_bCalibrated) {
-        SetCalibrationError(kCalibNotInitialised);
-        CalibTrace(kTraceStrategy, "CCorvaneCalibImp: object not calibrated");
+    if (!RequireCalibrated("CCorvaneCalibImp: object not calibrated"))
         return GetCalibrationError();
-    }
     if (m_cc.c1 == 0.0) {
         SetCalibrationError(kCalibNotInvertible);
         CalibTrace(kTraceStrategy, "CCorvaneCalibImp::RawToMass: m_cc.c1 = 0.0");
@@ -192,11 +182,8 @@ int CCorvaneCalibImp::RawToMass(const VectorDouble& vecRaw, VectorDouble& vecMas
 
 double CCorvaneCalibImp::MassToRaw(double dMass)
 {
-    if (!m_bCalibrated) {
-        SetCalibrationError(kCalibNotInitialised);
-        CalibTrace(kTraceStrategy, "CCorvaneCalibImp::MassToRaw: object not calibrated");
+    if (!RequireCalibrated("CCorvaneCalibImp::MassToRaw: object not calibrated"))
         return 0.0;
-    }
     if (m_cc.m_bPreciseMass)
         dMass = PreciseMassToMass(dMass);
     const double dC0 = m_cc.c0;
@@ -216,11 +203,8 @@ double CCorvaneCalibImp::MassToRaw(double dMass)
 
 int CCorvaneCalibImp::MassToRaw(const VectorDouble& vecMass, VectorDouble& vecRaw)
 {
-    if (!m_bCalibrated) {
-        SetCalibrationError(kCalibNotInitialised);
-        CalibTrace(kTraceStrategy, "CCorvaneCalibImp: object not calibrated");
+    if (!RequireCalibrated("CCorvaneCalibImp: object not calibrated"))
         return GetCalibrationError();
-    }
     const double dC0 = m_cc.c0;
     const double dC1 = m_cc.c1;
     const double dC2 = m_cc.c2;
