@@ -1,0 +1,139 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "ZODS-Core/DataStorageService/Tamrel/Tamrel.h"
+#include "ZRL/ZRLGeneric/Binary.h"
+#include "ZRL/ZRLGeneric/BinaryReader.h"
+#include "ZRL/ZRLGeneric/VersionNumber.h"
+
+namespace Tamrel {
+
+// The index of one session: its entries in file order, looked up by unique ID and by exact
+// (type, options) through hash maps, and walked per type through chains in entry order. Knows
+// its own directory block (ID, position, planned payload size) apart from the entries.
+class CTamrel::CDirectory {
+public:
+  // One entry. Raw form, 44 bytes, eleven words in this order:
+  //   type, position, unique ID, attributes, option flags (bit k: option k+1 absent, bit 8+k:
+  //   wildcard), options 1 to 5 (0 when absent), space (stored length + slack length).
+  // Version 2.1 form: type, position, unique ID, attributes (a word each); per option one absent
+  //   byte (1 absent, 0 present) followed, when present, by its word; then the space word.
+  struct DirEntry {
+    int32_t m_nType = DATABLOCK_NONE;
+    uint32_t m_nPosition = 0;
+    uint32_t m_nUniqueID = 0;
+    uint32_t m_nAttributes = 0;
+    uint32_t m_nOptionFlags = ALL_OPTIONS_ABSENT;
+    std::array<int32_t, OPTION_COUNT> m_arrOptions{};
+    uint32_t m_nSpace = 0;
+
+    bool IsRemoved() const noexcept { return (m_nAttributes & ATTR_REMOVED) != 0; }
+    OptionalLong GetOption(int nIndex) const noexcept;
+    std::array<OptionalLong, OPTION_COUNT> GetOptions() const noexcept;
+    void SetOptions(const std::array<OptionalLong, OPTION_COUNT>& arrOptions) noexcept;
+
+    void EncodeRawTo(uint8_t* pDst) const noexcept;
+    void DecodeRawFrom(const uint8_t* pSrc) noexcept;
+    void EncodeV21To(ZENIT::ZRL::GENERIC::CBinary& binary) const;
+    void DecodeV21From(ZENIT::ZRL::GENERIC::CBinaryReader& reader);
+  };
+
+  // Per type, the indices of its entries in entry order: a head per type and one next index per
+  // entry, -1 ending a chain. Keeps each chain's tail as well so that appending stays O(1).
+  class CTypeIndexList {
+  public:
+    void Clear() noexcept;
+    void Reserve(size_t nEntries);
+    // Adds the entry that has just been appended to the entry array.
+    void Append(int32_t nType, int32_t nIndex);
+    void Rebuild(const std::vector<DirEntry>& vecEntries);
+    int32_t Head(int32_t nType) const noexcept;
+    int32_t Next(int32_t nIndex) const noexcept { return m_vecNext[static_cast<size_t>(nIndex)]; }
+
+  private:
+    struct SChain {
+      int32_t nHead = -1;
+      int32_t nTail = -1;
+    };
+    std::unordered_map<int32_t, SChain> m_mapChains;
+    std::vector<int32_t> m_vecNext;
+  };
+
+  explicit CDirectory(const ZENIT::ZRL::GENERIC::CVersionNumber& version);
+
+  // Reads and checks the directory block at the position and indexes its entries; false on any
+  // failure, the directory then being empty. nAfter is the position after the block.
+  bool ReadFrom(const CSession& session, uint32_t nPosition, uint64_t& nAfter);
+
+  // Appends an entry; a wildcard option fails with TAMREL_ERR_WILDCARD_ADDED. The directory's own
+  // ID only records the directory's position.
+  void Add_T(int32_t nType, uint32_t nPosition, uint32_t nUniqueID, uint32_t nAttributes,
+             const std::array<OptionalLong, OPTION_COUNT>& arrOptions, uint32_t nSpace);
+  static void CheckNoWildcard(const std::array<OptionalLong, OPTION_COUNT>& arrOptions);
+  // The entry of the old ID takes the new values; the directory's own ID only takes the new ID.
+  // False (and a log line) when the old ID is not here.
+  bool Change(uint32_t nOldUniqueID, int32_t nType, uint32_t nNewUniqueID, uint32_t nAttributes,
+              const std::array<OptionalLong, OPTION_COUNT>& arrOptions, uint32_t nSpace);
+  void Clear();
+  void Reserve(size_t nEntries);
+
+  // Position and space of a block; the directory's own ID gives the directory block.
+  bool Locate(uint32_t nUniqueID, uint32_t& nPosition, uint32_t& nSpace) const;
+  const DirEntry* FindEntry(uint32_t nUniqueID) const;
+  // The entry that the (type, options) map holds for an exact key, removed ones included.
+  const DirEntry* FindExact(const CSearchOptions& key) const;
+  // Search in entry order (no type) or along the type's chain; handle = index + 1, 0 = no more.
+  uint32_t FindNext(const CSearchOptions& key, uint32_t nHandle, uint32_t& nPosition,
+                    uint32_t& nUniqueID) const;
+  static bool Matches(const CSearchOptions& key, const DirEntry& entry) noexcept;
+
+  // The payload: magic, version, entries in the form of the version (no reserve).
+  void EncodePayload(ZENIT::ZRL::GENERIC::CBinary& binary) const;
+  // Writes the directory block at the write position with a reserve for later growth.
+  void WriteOut(CSession& session, uint32_t nPosition, uint32_t nUniqueID);
+  // Rewrites the directory block in place, padded to its planned size.
+  void ReWriteOut(CSession& session);
+  static uint32_t PlannedSizeFor(uint32_t nPayloadSize) noexcept;
+
+  const std::vector<DirEntry>& GetEntries() const noexcept { return m_vecEntries; }
+  size_t GetEntryCount() const noexcept { return m_vecEntries.size(); }
+  uint32_t GetOwnID() const noexcept { return m_nOwnID; }
+  uint32_t GetPosition() const noexcept { return m_nPosition; }
+  uint32_t GetPlannedSize() const noexcept { return m_nPlannedSize; }
+  bool HasOwnBlock() const noexcept { return m_bHasOwnBlock; }
+  const ZENIT::ZRL::GENERIC::CVersionNumber& GetVersion() const noexcept { return m_version; }
+
+private:
+  struct SExactKey {
+    int32_t nType;
+    uint32_t nFlags;  // absent and wildcard bits only
+    std::array<int32_t, OPTION_COUNT> arrValues;  // 0 where absent
+    friend bool operator==(const SExactKey&, const SExactKey&) noexcept = default;
+  };
+  struct SExactKeyHash {
+    size_t operator()(const SExactKey& key) const noexcept;
+  };
+  static SExactKey KeyOf(const DirEntry& entry) noexcept;
+  static SExactKey KeyOf(const CSearchOptions& key) noexcept;
+
+  void Index(uint32_t nIndex);
+  void BuildMaps();
+  bool DecodeEntries(ZENIT::ZRL::GENERIC::CBinaryReader& reader, const uint8_t* pPayload);
+  void WriteBlock(CSession& session, ZENIT::ZRL::GENERIC::CBinary& binPayload, uint32_t nPlannedSize);
+
+  std::vector<DirEntry> m_vecEntries;
+  std::unordered_map<uint32_t, uint32_t> m_mapByID;  // unique ID -> entry index
+  std::unordered_map<SExactKey, uint32_t, SExactKeyHash> m_mapExact;  // last entry added per key
+  CTypeIndexList m_typeIndex;
+  ZENIT::ZRL::GENERIC::CVersionNumber m_version;
+  uint32_t m_nOwnID = 0;
+  uint32_t m_nPosition = 0;
+  uint32_t m_nPlannedSize = 0;
+  bool m_bHasOwnBlock = false;
+};
+
+}  // namespace Tamrel

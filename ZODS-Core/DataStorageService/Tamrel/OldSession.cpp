@@ -1,0 +1,81 @@
+#include "ZODS-Core/DataStorageService/Tamrel/OldSession.h"
+
+#include <algorithm>
+
+#include "ZODS-Core/DataStorageService/Tamrel/TamrelDiagnostics.h"
+#include "ZODS-Core/DataStorageService/Tamrel/TamrelFormat.h"
+
+namespace Tamrel {
+
+CTamrel::COldSession::COldSession(CTamrel& tamrel, uint32_t nPosition)
+    : CSession(tamrel, nPosition, tamrel.m_newDirectoryVersion) {
+  const std::string& strPath = tamrel.m_strPath;
+  uint8_t arrHeader[SESSION_HEADER_SIZE];
+  uint32_t nReadAt = nPosition;
+  if (!tamrel.ReadData(nReadAt, arrHeader, SESSION_HEADER_SIZE))
+    ThrowDSS(TAMREL_ERR_SESSION_HEADER, "read error", strPath, __LINE__);
+  SSessionHeader header;
+  header.DecodeFrom(arrHeader);
+  if (header.nMagic != SESSION_MAGIC) {
+    LogProblem("Session: Magic mismatch @ " + Dec(nPosition) + " is: " + Hex08(header.nMagic) +
+               " but should be: " + Hex08(SESSION_MAGIC));
+    ThrowDSS(TAMREL_ERR_SESSION_HEADER, "magic mismatch", strPath, __LINE__);
+  }
+  m_nLength = header.nLength;
+  m_nDirectoryOffset = header.nDirectoryOffset;
+  m_nTag = header.nTag;
+  m_arrReserved = header.arrReserved;
+
+  bool bDirectoryRead = false;
+  const uint64_t nDirectoryAt = uint64_t{nPosition} + m_nDirectoryOffset;
+  if (m_nDirectoryOffset != 0 && nDirectoryAt <= UNKNOWN_POSITION) {
+    uint64_t nAfter = 0;
+    bDirectoryRead = m_directory.ReadFrom(*this, static_cast<uint32_t>(nDirectoryAt), nAfter);
+    if (bDirectoryRead) {
+      if (tamrel.ReadAtRaw(nAfter, m_digestChecksum.data(), CHECKSUM_SIZE) == CHECKSUM_SIZE) {
+        m_bHasChecksum = true;
+        const uint64_t nActual = nAfter + CHECKSUM_SIZE - nPosition;
+        if (nActual != m_nLength) {
+          LogProblem("CTamrel::COldSession::COldSession(): Len wrong! Should be " + Dec(m_nLength) +
+                     " but is: " + Dec(static_cast<uint32_t>(nActual)) + "!");
+          m_digestChecksum = ComputeSessionChecksum();
+        } else {
+          m_bClean = true;
+        }
+      } else {
+        m_digestChecksum = Md5Digest{};
+      }
+    }
+  }
+
+  if (!bDirectoryRead) {
+    if (m_nDirectoryOffset == 0) {
+      LogProblem("Session @" + Dec(nPosition) + " in file " + strPath + " has directory_offset==0!");
+    } else {
+      LogProblem("Session @" + Dec(nPosition) + " in file " + strPath + " has bad directory data! " +
+                 "I'm trying to rebuild the list of contents.");
+    }
+    // An unfinished session runs to the end of the file.
+    if (m_nLength == 0 && tamrel.m_nFileSize > nPosition)
+      m_nLength = static_cast<uint32_t>(std::min<uint64_t>(tamrel.m_nFileSize - nPosition, UNKNOWN_POSITION));
+    if (RebuildDirectory()) {
+      m_digestChecksum = ComputeSessionChecksum();
+      m_bHasChecksum = true;
+      m_bDamaged = true;
+      m_bClean = true;
+    } else {
+      LogProblem("This thing is corrupted!  Have you killed the DataManager?!? " +
+                 std::string("Session length is ") + Dec(m_nLength) + ".");
+      tamrel.m_bCorrupt = true;
+      tamrel.m_bReadOnly = true;
+    }
+  }
+
+  if (tamrel.m_bReadOnly) {
+    LogProblem("the tamrel in " + strPath + " is marked read-only. " +
+               "Saving or changing data is not allowed!");
+  }
+  if (tamrel.m_bCorrupt) LogProblem("the tamrel in " + strPath + " is corrupted!");
+}
+
+}  // namespace Tamrel

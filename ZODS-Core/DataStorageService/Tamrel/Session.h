@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "ZODS-Core/DataStorageService/Tamrel/Directory.h"
+#include "ZODS-Core/DataStorageService/Tamrel/Tamrel.h"
+
+namespace Tamrel {
+
+// One session of a container: where it lies, its directory and its checksum, and the block
+// reads at positions inside it. Reads are positioned and const, so one session serves several
+// reading threads. How a session comes to be is the business of COldSession (read from the
+// file) and CWriteSession (being written).
+class CTamrel::CSession {
+public:
+  virtual ~CSession() = default;
+  CSession(const CSession&) = delete;
+  CSession& operator=(const CSession&) = delete;
+
+  // Position and space of the block with the ID, after checking that a block header with that ID
+  // lies there (TAMREL_ERR_BLOCK_HEADER otherwise); false when the directory lacks the ID.
+  bool FindID(uint32_t nUniqueID, uint32_t& nPosition, uint32_t& nSpace) const;
+  // Reads the block at the position and advances the position past its slack. A checksum
+  // mismatch is logged and reported in bChecksumOK, not thrown.
+  void ReadDataBlockDirect(uint32_t& nPosition, SDataBlock& block) const;
+  // As above, the payload split after nSplit bytes into binData and binRest; a shorter payload
+  // fails with TAMREL_ERR_SPLIT.
+  void ReadDataBlockDirect(uint32_t& nPosition, uint32_t nSplit, SDataBlock& block) const;
+  // The block of an ID that the directory holds, read with one positioned read.
+  bool ReadDataBlockByID(uint32_t nUniqueID, SDataBlock& block) const;
+
+  uint32_t FindFirst(const CSearchOptions& key, uint32_t& nPosition, uint32_t& nUniqueID) const;
+  uint32_t FindNext(const CSearchOptions& key, uint32_t nHandle, uint32_t& nPosition,
+                    uint32_t& nUniqueID) const;
+
+  // MD5 over the stored checksums of the directory's entries in entry order; all zero when a
+  // block cannot be loaded.
+  Md5Digest ComputeSessionChecksum() const;
+  // Scans the blocks from the session header to the session's end and indexes them; false when
+  // a block is damaged, is a directory, or runs past the end. Read errors are thrown.
+  bool RebuildDirectory();
+
+  uint32_t GetPosition() const noexcept { return m_nPosition; }
+  uint32_t GetLength() const noexcept { return m_nLength; }
+  uint32_t GetDirectoryOffset() const noexcept { return m_nDirectoryOffset; }
+  uint32_t GetTag() const noexcept { return m_nTag; }
+  const Md5Digest& GetChecksum() const noexcept { return m_digestChecksum; }
+  bool HasChecksum() const noexcept { return m_bHasChecksum; }
+  bool IsClean() const noexcept { return m_bClean; }
+  bool IsDamaged() const noexcept { return m_bDamaged; }
+  const CDirectory& GetDirectory() const noexcept { return m_directory; }
+  CTamrel& GetTamrel() const noexcept { return *m_pTamrel; }
+
+protected:
+  CSession(CTamrel& tamrel, uint32_t nPosition, const ZENIT::ZRL::GENERIC::CVersionNumber& version);
+
+  // How a block read is done: with the directory's space one read takes header, payload and
+  // checksum; the expected ID is checked as FindID does.
+  struct SReadControl {
+    std::optional<uint32_t> oSpace;
+    std::optional<uint32_t> oExpectedID;
+    std::optional<uint32_t> oSplit;
+    bool bInflate = true;
+  };
+  // Reads the block at the position; returns the position after it (slack included), which may
+  // lie beyond 32 bits for a damaged length.
+  uint64_t ReadBlock(uint64_t nPosition, const SReadControl& control, SDataBlock& block) const;
+  // Header and stored checksum of a block, for the session checksum; false (logged) on failure.
+  bool LoadHeaderAndChecksum(uint32_t nPosition, Md5Digest& digest) const;
+
+  CTamrel* m_pTamrel;
+  uint32_t m_nPosition;
+  uint32_t m_nLength = 0;
+  uint32_t m_nDirectoryOffset = 0;
+  uint32_t m_nTag = 0;
+  std::array<uint32_t, 3> m_arrReserved{};
+  CDirectory m_directory;
+  Md5Digest m_digestChecksum{};
+  bool m_bHasChecksum = false;
+  bool m_bClean = false;
+  bool m_bDamaged = false;
+
+  friend class CTamrel;
+  friend class CTamrel::CDirectory;
+};
+
+}  // namespace Tamrel

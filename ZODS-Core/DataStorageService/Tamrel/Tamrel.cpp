@@ -1,0 +1,502 @@
+#include "ZODS-Core/DataStorageService/Tamrel/Tamrel.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <tuple>
+
+#include "ZODS-Core/DataStorageService/Tamrel/OldSession.h"
+#include "ZODS-Core/DataStorageService/Tamrel/TamrelDiagnostics.h"
+#include "ZODS-Core/DataStorageService/Tamrel/TamrelFormat.h"
+#include "ZODS-Core/DataStorageService/Tamrel/WriteSession.h"
+#include "ZRL/ZRLGeneric/DSSException.h"
+#include "ZRL/ZRLGeneric/MFCException.h"
+#include "platform/FileSystem.h"
+#include "platform/PlatformFileException.h"
+
+namespace Tamrel {
+
+using ZENIT::PLATFORM::CMd5;
+using ZENIT::PLATFORM::CPlatformFile;
+using ZENIT::PLATFORM::CPlatformFileException;
+using ZENIT::ZRL::GENERIC::CBinary;
+using ZENIT::ZRL::GENERIC::CDSSException;
+using ZENIT::ZRL::GENERIC::CMFCException;
+using ZENIT::ZRL::GENERIC::CVersionNumber;
+
+// ---- CSearchOptions
+
+CTamrel::CSearchOptions CTamrel::CSearchOptions::ForType(int32_t nType) noexcept {
+  CSearchOptions key;
+  key.m_bTypeGiven = true;
+  key.m_nType = nType;
+  return key;
+}
+
+CTamrel::CSearchOptions::CSearchOptions(int32_t nType,
+                                        const std::array<OptionalLong, OPTION_COUNT>& arrOptions) noexcept
+    : m_bTypeGiven(true), m_bOptionsGiven(true), m_nType(nType) {
+  for (int k = 0; k < OPTION_COUNT; ++k) SetOption(k, arrOptions[k]);
+}
+
+OptionalLong CTamrel::CSearchOptions::GetOption(int nIndex) const noexcept {
+  if (m_nOptionFlags & (OPTION_ABSENT_BIT << nIndex)) return OptionalLong::Absent();
+  return OptionalLong(false, (m_nOptionFlags & (OPTION_WILDCARD_BIT << nIndex)) != 0,
+                      m_arrOptionValues[nIndex]);
+}
+
+void CTamrel::CSearchOptions::SetOption(int nIndex, const OptionalLong& value) noexcept {
+  m_nOptionFlags &= ~((OPTION_ABSENT_BIT | OPTION_WILDCARD_BIT) << nIndex);
+  if (value.m_bAbsent) m_nOptionFlags |= OPTION_ABSENT_BIT << nIndex;
+  else if (value.m_bWildcard) m_nOptionFlags |= OPTION_WILDCARD_BIT << nIndex;
+  m_arrOptionValues[nIndex] = value.m_bAbsent ? 0 : value.m_nValue;
+}
+
+namespace {
+
+auto Tie(const CTamrel::CSearchOptions& key) {
+  return std::tie(key.m_bTypeGiven, key.m_bOptionsGiven, key.m_bIncludeRemoved, key.m_nType,
+                  key.m_nOptionFlags, key.m_arrOptionValues);
+}
+
+uint32_t Clamp32(uint64_t nValue) noexcept {
+  return static_cast<uint32_t>(std::min<uint64_t>(nValue, std::numeric_limits<uint32_t>::max()));
+}
+
+}  // namespace
+
+bool operator==(const CTamrel::CSearchOptions& a, const CTamrel::CSearchOptions& b) noexcept {
+  return Tie(a) == Tie(b);
+}
+
+bool operator<(const CTamrel::CSearchOptions& a, const CTamrel::CSearchOptions& b) noexcept {
+  return Tie(a) < Tie(b);
+}
+
+// ---- Opening
+
+CTamrel::CTamrel(const std::string& strPath, bool bMustExist)
+    : CTamrel(strPath, bMustExist, EAccess::ReadOnly, false) {}
+
+CTamrel::CTamrel(const std::string& strPath, bool bMustExist, EAccess eAccess)
+    : CTamrel(strPath, bMustExist, eAccess, false) {}
+
+CTamrel::CTamrel(const std::string& strPath, bool bMustExist, EAccess eAccess, bool bCreate)
+    : m_strPath(strPath), m_eAccess(eAccess),
+      m_newDirectoryVersion(DIRECTORY_V30_MAJOR, DIRECTORY_V30_MINOR) {
+  Open(bMustExist, bCreate);
+}
+
+std::unique_ptr<CTamrel> CTamrel::CreateNew(const std::string& strPath) {
+  return std::unique_ptr<CTamrel>(new CTamrel(strPath, false, EAccess::Writable, true));
+}
+
+CTamrel::~CTamrel() {
+  try {
+    Close();
+  } catch (const std::exception& e) {
+    LogProblem("CTamrel::~CTamrel: " + m_strPath + ": " + e.what());
+  }
+}
+
+void CTamrel::Throw(uint32_t nCode, const std::string& strText, int32_t nLine) const {
+  ThrowDSS(nCode, strText, m_strPath, nLine);
+}
+
+void CTamrel::Open(bool bMustExist, bool bCreate) {
+  if (ZENIT::PLATFORM::IsDriveRoot(m_strPath)) Throw(TAMREL_ERR_NOT_A_FILE, m_strPath, __LINE__);
+  auto info = ZENIT::PLATFORM::GetFileInfo(m_strPath);
+  if (info && info->bIsDirectory) Throw(TAMREL_ERR_NOT_A_FILE, m_strPath, __LINE__);
+  try {
+    if (!info || bCreate) {
+      // Only a writable opening may bring a file into being.
+      if (!bCreate && (bMustExist || m_eAccess == EAccess::ReadOnly))
+        Throw(TAMREL_ERR_MISSING, m_strPath + " should exist!", __LINE__);
+      CPlatformFile file(m_strPath, CPlatformFile::EMode::Create);
+      uint8_t arrNew[FILE_HEADER_SIZE + CHECKSUM_SIZE];
+      SFileHeader::New(FIRST_UNIQUE_ID).EncodeTo(arrNew);
+      const Md5Digest digestEmpty = CMd5::Digest(arrNew, 0);
+      std::memcpy(arrNew + FILE_HEADER_SIZE, digestEmpty.data(), CHECKSUM_SIZE);
+      file.Write(arrNew, sizeof arrNew);
+      file.Flush();
+      file.Close();
+      info = ZENIT::PLATFORM::GetFileInfoOrThrow(m_strPath);
+    }
+    m_bReadOnly = info->bReadOnly;
+    const bool bWrite = m_eAccess == EAccess::Writable && !m_bReadOnly;
+    m_file.Open(m_strPath, bWrite ? CPlatformFile::EMode::ReadWrite : CPlatformFile::EMode::ReadShared);
+    SetFileSize(m_file.GetLength());
+  } catch (const CPlatformFileException& e) {
+    throw CMFCException(&e, false, TAMREL_SOURCE_UNIT, __LINE__);
+  }
+  ReadFileHeader();
+  const bool bSessionsRead = ReadSessions();
+  if (bSessionsRead) m_bChecksumGood = CheckChecksum();
+  if (!bSessionsRead || !m_bChecksumGood) m_bCorrupt = true;
+}
+
+void CTamrel::SetFileSize(uint64_t nFileSize) noexcept {
+  m_nFileSize = nFileSize;
+  // Positions are 32-bit: a file whose checksum lies beyond them has no usable end of sessions.
+  const bool bKnown = nFileSize >= MIN_SIZED_FILE && nFileSize - CHECKSUM_SIZE < UNKNOWN_POSITION;
+  m_nEndOfSessions = bKnown ? static_cast<uint32_t>(nFileSize - CHECKSUM_SIZE) : UNKNOWN_POSITION;
+}
+
+void CTamrel::ReadFileHeader() {
+  uint8_t arrHeader[FILE_HEADER_SIZE];
+  uint32_t nPosition = 0;
+  if (!ReadData(nPosition, arrHeader, FILE_HEADER_SIZE)) Throw(TAMREL_ERR_FILE_HEADER, "", __LINE__);
+  SFileHeader header;
+  header.DecodeFrom(arrHeader);
+  if (!header.IsValid()) Throw(TAMREL_ERR_FILE_HEADER, "", __LINE__);
+  m_nNextUniqueID = header.nNextUniqueID;
+}
+
+void CTamrel::AppendSession(std::unique_ptr<CSession> pSession) {
+  m_vecSessions.push_back(std::move(pSession));
+}
+
+bool CTamrel::ReadSessions() {
+  bool bResult = true;
+  std::unique_ptr<CSession> pDamaged;
+  uint64_t nPosition = FILE_HEADER_SIZE;
+  try {
+    // 64-bit positions: a damaged length can neither wrap around nor hold the loop in place.
+    while (nPosition < m_nEndOfSessions) {
+      auto pSession = std::make_unique<COldSession>(*this, static_cast<uint32_t>(nPosition));
+      if (pSession->GetLength() == 0) {
+        LogProblem("CTamrel::ReadSessions(): Session has length 0!");
+        bResult = false;
+        break;
+      }
+      if (!pSession->IsClean()) bResult = false;
+      const uint64_t nTerminatorAt = nPosition + pSession->GetLength();
+      if (pSession->IsDamaged()) {
+        if (pDamaged) {
+          LogProblem("tamrel in " + m_strPath + " contains more than one damaged sessions!");
+          bResult = false;
+          break;
+        }
+        pDamaged = std::move(pSession);
+      } else {
+        AppendSession(std::move(pSession));
+      }
+      uint8_t arrWord[SESSION_TERMINATOR_SIZE] = {1, 0, 0, 0};
+      const bool bRead = ReadAtRaw(nTerminatorAt, arrWord, sizeof arrWord) == sizeof arrWord;
+      if (!bRead || std::any_of(std::begin(arrWord), std::end(arrWord), [](uint8_t b) { return b != 0; })) {
+        LogProblem("CTamrel::ReadSessions(): Pointer to next session @ " + Dec(Clamp32(nTerminatorAt)) +
+                   "is not 0!");
+        bResult = false;
+      }
+      nPosition = nTerminatorAt + SESSION_TERMINATOR_SIZE;
+    }
+  } catch (const CDSSException&) {
+    bResult = false;
+  }
+  // Reading never repairs: a damaged session is kept, last, with the blocks its scan found.
+  if (pDamaged) AppendSession(std::move(pDamaged));
+  return bResult;
+}
+
+Md5Digest CTamrel::ComputeFileChecksum() const {
+  CMd5 md5;
+  for (const auto& pSession : m_vecSessions)
+    md5.Update(pSession->GetChecksum().data(), CHECKSUM_SIZE);
+  return md5.Final();
+}
+
+bool CTamrel::CheckChecksum() {
+  if (m_nEndOfSessions == UNKNOWN_POSITION) return false;
+  Md5Digest digestOnDisk;
+  uint32_t nPosition = m_nEndOfSessions;
+  if (!ReadData(nPosition, digestOnDisk.data(), CHECKSUM_SIZE)) return false;
+  const Md5Digest digestCalculated = ComputeFileChecksum();
+  if (digestCalculated != digestOnDisk) {
+    LogProblem("CTamrel::CheckChecksum(): Checksum mismatch! " + std::string("  Calculated: ") +
+               DigestBytes(digestCalculated) + " " + "  On disk:    " + DigestBytes(digestOnDisk));
+    return false;
+  }
+  return true;
+}
+
+bool CTamrel::RereadSessions() {
+  if (m_pWriteSession) CloseWriteSession();
+  m_vecSessions.clear();
+  try {
+    SetFileSize(m_file.IsOpen() ? m_file.GetLength() : 0);
+  } catch (const CPlatformFileException& e) {
+    throw CMFCException(&e, false, TAMREL_SOURCE_UNIT, __LINE__);
+  }
+  return ReadSessions();
+}
+
+bool CTamrel::HasDamagedSession() const noexcept {
+  return std::any_of(m_vecSessions.begin(), m_vecSessions.end(),
+                     [](const auto& pSession) { return pSession->IsDamaged(); });
+}
+
+// ---- Reading
+
+size_t CTamrel::ReadAtRaw(uint64_t nPosition, void* pBuffer, size_t n) const {
+  if (!m_file.IsOpen()) return 0;
+  try {
+    return m_file.ReadAt(nPosition, pBuffer, n);
+  } catch (const CPlatformFileException& e) {
+    throw CMFCException(&e, false, TAMREL_SOURCE_UNIT, __LINE__);
+  }
+}
+
+bool CTamrel::ReadData(uint32_t& nPosition, void* pBuffer, uint32_t n) const {
+  const size_t nRead = ReadAtRaw(nPosition, pBuffer, n);
+  nPosition = Clamp32(uint64_t{nPosition} + nRead);
+  return nRead == n;
+}
+
+const CTamrel::CSession& CTamrel::FindSession(uint32_t nUniqueID) const {
+  for (const auto& pSession : m_vecSessions) {
+    uint32_t nPosition = 0;
+    uint32_t nSpace = 0;
+    if (pSession->FindID(nUniqueID, nPosition, nSpace)) return *pSession;
+  }
+  Throw(TAMREL_ERR_NOT_FOUND, "unique ID " + Dec(nUniqueID), __LINE__);
+}
+
+CTamrel::CSession& CTamrel::FindSessionForChange(uint32_t nUniqueID) {
+  return const_cast<CSession&>(FindSession(nUniqueID));
+}
+
+CTamrel::SDataBlock CTamrel::ReadDataBlock(uint32_t nUniqueID) const {
+  SDataBlock block;
+  for (const auto& pSession : m_vecSessions) {
+    if (pSession->ReadDataBlockByID(nUniqueID, block)) return block;
+  }
+  Throw(TAMREL_ERR_NOT_FOUND, "unique ID " + Dec(nUniqueID), __LINE__);
+}
+
+std::vector<uint32_t> CTamrel::FindUniqueIDs(const CSearchOptions& key) const {
+  std::vector<uint32_t> vecIDs;
+  for (const auto& pSession : m_vecSessions) {
+    uint32_t nPosition = 0;
+    uint32_t nUniqueID = 0;
+    for (uint32_t nHandle = pSession->FindFirst(key, nPosition, nUniqueID); nHandle != 0;
+         nHandle = pSession->FindNext(key, nHandle, nPosition, nUniqueID)) {
+      vecIDs.push_back(nUniqueID);
+    }
+  }
+  return vecIDs;
+}
+
+uint32_t CTamrel::FindUniqueID(const CSearchOptions& key, bool bMustExist) const {
+  if (key.IsExactKey()) {
+    for (const auto& pSession : m_vecSessions) {
+      if (const auto* pEntry = pSession->GetDirectory().FindExact(key)) return pEntry->m_nUniqueID;
+    }
+  } else {
+    uint32_t nFound = 0;
+    bool bAny = false;
+    for (const auto& pSession : m_vecSessions) {
+      uint32_t nPosition = 0;
+      uint32_t nUniqueID = 0;
+      for (uint32_t nHandle = pSession->FindFirst(key, nPosition, nUniqueID); nHandle != 0;
+           nHandle = pSession->FindNext(key, nHandle, nPosition, nUniqueID)) {
+        if (bAny) Throw(TAMREL_ERR_NOT_UNIQUE, "", __LINE__);
+        bAny = true;
+        nFound = nUniqueID;
+      }
+    }
+    if (bAny) return nFound;
+  }
+  if (bMustExist) Throw(TAMREL_ERR_NOT_FOUND, "", __LINE__);
+  return 0;
+}
+
+// ---- Writing
+
+void CTamrel::RequireWritable() const {
+  // A damaged or corrupt file is left as it is until it has been repaired on purpose.
+  if (m_eAccess != EAccess::Writable || m_bReadOnly || m_bCorrupt || !m_file.IsOpen() ||
+      HasDamagedSession())
+    Throw(TAMREL_ERR_READ_ONLY, "", __LINE__);
+}
+
+void CTamrel::WriteAt(uint64_t nPosition, const void* pData, size_t n, uint32_t nErrorCode) {
+  try {
+    m_file.Seek(static_cast<int64_t>(nPosition), CPlatformFile::ESeekFrom::Begin);
+    m_file.Write(pData, n);
+  } catch (const CPlatformFileException& e) {
+    Throw(nErrorCode, e.GetErrorMessage(), __LINE__);
+  }
+  m_nFileSize = std::max(m_nFileSize, nPosition + n);
+}
+
+Md5Digest CTamrel::WriteBlockAt(uint64_t nPosition, SBlockHeader& header, const CBinary& binStored) {
+  const size_t nStored = binStored.GetSize();
+  header.nStoredLength = static_cast<uint32_t>(nStored);
+  const size_t nTotal = BLOCK_FRAME_SIZE + nStored + header.nSlackLength;
+  auto pBuffer = std::make_unique_for_overwrite<uint8_t[]>(nTotal);
+  header.EncodeTo(pBuffer.get());
+  if (nStored > 0) std::memcpy(pBuffer.get() + BLOCK_HEADER_SIZE, binStored.GetData(), nStored);
+  const Md5Digest digest = CMd5::Digest(pBuffer.get(), BLOCK_HEADER_SIZE + nStored);
+  std::memcpy(pBuffer.get() + BLOCK_HEADER_SIZE + nStored, digest.data(), CHECKSUM_SIZE);
+  std::fill(pBuffer.get() + BLOCK_FRAME_SIZE + nStored, pBuffer.get() + nTotal, SLACK_BYTE);
+  WriteAt(nPosition, pBuffer.get(), nTotal, TAMREL_ERR_BLOCK_WRITE);
+  return digest;
+}
+
+void CTamrel::WriteFileHeader() {
+  uint8_t arrHeader[FILE_HEADER_SIZE];
+  SFileHeader::New(m_nNextUniqueID).EncodeTo(arrHeader);
+  WriteAt(0, arrHeader, FILE_HEADER_SIZE, TAMREL_ERR_BLOCK_WRITE);
+  m_bHeaderDirty = false;
+}
+
+void CTamrel::WriteChecksum() {
+  const Md5Digest digest = ComputeFileChecksum();
+  try {
+    WriteAt(m_nEndOfSessions, digest.data(), CHECKSUM_SIZE, TAMREL_ERR_BLOCK_WRITE);
+    // The checksum must be the file's last 16 bytes, whatever lay beyond it before.
+    m_file.SetLength(uint64_t{m_nEndOfSessions} + CHECKSUM_SIZE);
+  } catch (const std::exception&) {
+    LogProblem("CTamrel::WriteChecksum(): Failed to write checksum info");
+    throw;
+  }
+  SetFileSize(uint64_t{m_nEndOfSessions} + CHECKSUM_SIZE);
+  m_bChecksumGood = true;
+}
+
+uint32_t CTamrel::GetNextUniqueID() {
+  RequireWritable();
+  m_bHeaderDirty = true;
+  return m_nNextUniqueID++;
+}
+
+void CTamrel::SetNewDirectoryVersion(const CVersionNumber& version) { m_newDirectoryVersion = version; }
+
+CTamrel::CWriteSession& CTamrel::GetWriteSession(uint32_t nTag) {
+  RequireWritable();
+  if (m_pWriteSession == nullptr) {
+    if (m_nEndOfSessions == UNKNOWN_POSITION) Throw(TAMREL_ERR_READ_ONLY, "", __LINE__);
+    auto pSession = std::make_unique<CWriteSession>(*this, m_nEndOfSessions, nTag);
+    m_pWriteSession = pSession.get();
+    AppendSession(std::move(pSession));
+  }
+  return *m_pWriteSession;
+}
+
+uint32_t CTamrel::AppendDataBlock(int32_t nType, uint32_t nAttributes,
+                                  const std::array<OptionalLong, OPTION_COUNT>& arrOptions,
+                                  const CBinary& binData, uint32_t nSlack, bool bCompress) {
+  CWriteSession& session = GetWriteSession(0);
+  CDirectory::CheckNoWildcard(arrOptions);
+  const uint32_t nUniqueID = GetNextUniqueID();
+  session.AppendDataBlock(nType, nUniqueID, nAttributes, arrOptions, binData, nSlack, bCompress);
+  return nUniqueID;
+}
+
+void CTamrel::CloseWriteSession() {
+  if (m_pWriteSession == nullptr) return;
+  CWriteSession& session = *m_pWriteSession;
+  // No session is left empty: a reader could not tell an empty one from a damaged one.
+  if (session.GetBlockCount() == 0) {
+    const uint8_t arrZero[4] = {};
+    session.AppendDataBlock(DATABLOCK_FREE, GetNextUniqueID(), ATTR_FILLER, {},
+                            CBinary(arrZero, sizeof arrZero), 0, false);
+  }
+  session.Finish();
+  const uint32_t nPosition = session.GetPosition();
+  const uint32_t nLength = session.GetLength();
+  m_pWriteSession = nullptr;
+  const auto it = std::find_if(m_vecSessions.begin(), m_vecSessions.end(),
+                               [&session](const auto& p) { return p.get() == &session; });
+  if (it == m_vecSessions.end()) LogProblem("Tamrel::RemoveSession: Couldn't find the given session!");
+  else m_vecSessions.erase(it);
+
+  auto pReadBack = std::make_unique<COldSession>(*this, nPosition);
+  if (pReadBack->GetLength() != nLength)
+    LogProblem("CTamrel::CloseWriteSession: Length of WriteSession(@" + Dec(nPosition) + ") != OldSession!");
+  AppendSession(std::move(pReadBack));
+
+  const uint8_t arrTerminator[SESSION_TERMINATOR_SIZE] = {};
+  const uint64_t nTerminatorAt = uint64_t{nPosition} + nLength;
+  try {
+    WriteAt(nTerminatorAt, arrTerminator, sizeof arrTerminator, TAMREL_ERR_SESSION_WRITE);
+  } catch (const CDSSException&) {
+    LogProblem("Tamrel::CloseWriteSession: Cannot write pointer to next session");
+    throw;
+  }
+  m_nEndOfSessions = static_cast<uint32_t>(nTerminatorAt + SESSION_TERMINATOR_SIZE);
+  WriteChecksum();
+  if (m_bHeaderDirty) WriteFileHeader();
+}
+
+void CTamrel::AbandonWriteSession() {
+  if (m_pWriteSession != nullptr) {
+    m_vecSessions.erase(std::find_if(m_vecSessions.begin(), m_vecSessions.end(),
+                                     [this](const auto& p) { return p.get() == m_pWriteSession; }));
+    m_pWriteSession = nullptr;
+  }
+  m_bHeaderDirty = false;
+  m_file.Close();
+  m_bReadOnly = true;
+}
+
+void CTamrel::RewriteDataBlock(uint32_t nOldUniqueID, int32_t nType, uint32_t nNewUniqueID,
+                               uint32_t nAttributes,
+                               const std::array<OptionalLong, OPTION_COUNT>& arrOptions,
+                               const CBinary& binData) {
+  RequireWritable();
+  CDirectory::CheckNoWildcard(arrOptions);
+  CSession& session = FindSessionForChange(nOldUniqueID);
+  const CDirectory::DirEntry* pEntry = session.m_directory.FindEntry(nOldUniqueID);
+  // The directory block is rewritten only as the directory.
+  if (pEntry == nullptr) Throw(TAMREL_ERR_BLOCK_WRITE, "directory block", __LINE__);
+  const uint32_t nPosition = pEntry->m_nPosition;
+
+  uint8_t arrHeader[BLOCK_HEADER_SIZE];
+  if (ReadAtRaw(nPosition, arrHeader, BLOCK_HEADER_SIZE) < BLOCK_HEADER_SIZE)
+    Throw(TAMREL_ERR_BLOCK_HEADER, "read error", __LINE__);
+  SBlockHeader oldHeader;
+  oldHeader.DecodeFrom(arrHeader);
+  if (!(oldHeader.nAttributes & ATTR_REWRITABLE)) Throw(TAMREL_ERR_BLOCK_WRITE, "not rewritable", __LINE__);
+  const uint64_t nRoom = uint64_t{oldHeader.nStoredLength} + oldHeader.nSlackLength;
+  if (binData.GetSize() > nRoom) Throw(TAMREL_ERR_BLOCK_WRITE, "no room", __LINE__);
+
+  SBlockHeader header;
+  header.nMagic = BLOCK_MAGIC_PLAIN;
+  header.nSlackLength = static_cast<uint32_t>(nRoom - binData.GetSize());
+  header.nType = nType;
+  header.nUniqueID = nNewUniqueID;
+  header.nAttributes = nAttributes;
+  header.SetOptions(arrOptions);
+  WriteBlockAt(nPosition, header, binData);
+  session.m_directory.Change(nOldUniqueID, nType, nNewUniqueID, nAttributes, arrOptions,
+                             static_cast<uint32_t>(nRoom));
+
+  if (&session == m_pWriteSession) {
+    m_pWriteSession->InvalidateChecksum();
+    return;
+  }
+  // A finished session: its checksum, directory and the file checksum all change with the block.
+  session.m_digestChecksum = session.ComputeSessionChecksum();
+  session.m_directory.ReWriteOut(session);
+  const CDirectory& directory = session.m_directory;
+  WriteAt(uint64_t{directory.GetPosition()} + BLOCK_FRAME_SIZE + directory.GetPlannedSize(),
+          session.m_digestChecksum.data(), CHECKSUM_SIZE, TAMREL_ERR_BLOCK_WRITE);
+  if (m_pWriteSession == nullptr) WriteChecksum();
+}
+
+void CTamrel::Close() {
+  if (!m_file.IsOpen()) return;
+  if (IsWritable() && !m_bReadOnly) {
+    if (m_pWriteSession) CloseWriteSession();
+    if (m_bHeaderDirty) WriteFileHeader();
+    try {
+      m_file.Flush();
+    } catch (const CPlatformFileException& e) {
+      Throw(TAMREL_ERR_BLOCK_WRITE, e.GetErrorMessage(), __LINE__);
+    }
+  }
+  m_file.Close();
+}
+
+}  // namespace Tamrel
