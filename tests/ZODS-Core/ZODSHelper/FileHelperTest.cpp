@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -20,7 +19,8 @@ class FileHelperTest : public ::testing::Test {
 protected:
   void SetUp() override {
     m_dir = fs::temp_directory_path() /
-            ("zodshelper-" + std::to_string(::getpid()) + "-" +
+            ("zodshelper-" +
+             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "-" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(m_dir);
   }

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "ExpectZrl.h"
 #include "ZRL/ZRLGeneric/BinaryReader.h"
+#include "ZRL/ZRLGeneric/DateTimeTZI.h"
 #include "ZRL/ZRLGeneric/MagicNumber.h"
+#include "ZRL/ZRLGeneric/VersionNumber.h"
 
 namespace ZENIT::ZRL::GENERIC {
 namespace {
@@ -209,6 +213,44 @@ TEST(BinaryReader, EveryTruncationOfARecordFailsCleanly) {
     std::vector<std::string> vec;
     uint32_t u = 0;
     EXPECT_EQ(ThrownCode([&] { reader >> str >> bin >> vec >> u; }), 21) << n;
+  }
+}
+
+
+// Random bytes seeded with valid magics and small counts, decoded as every stored form: each
+// attempt either succeeds or fails with a read, magic or version code, and never touches memory
+// outside the buffer (the sanitizer build checks that).
+TEST(BinaryReader, RandomInputOnlyEverFailsWithReadCodes) {
+  std::mt19937 random(20240607);
+  const uint32_t arrWords[] = {MagicCStringAscii().GetValue(), MagicCStringArray().GetValue(),
+                               CMagicNumber::NameHash("CDateTime"),
+                               CMagicNumber::NameHash("CDateTimeTZI"), 0x00010000, 0, 1, 2, 3,
+                               0xFFFFFFFF};
+  for (int nRound = 0; nRound < 3000; ++nRound) {
+    CBinary binary;
+    const int nWords = 1 + static_cast<int>(random() % 12);
+    for (int i = 0; i < nWords; ++i) {
+      if (random() % 2 == 0) binary << arrWords[random() % std::size(arrWords)];
+      else binary << static_cast<uint8_t>(random());
+    }
+    CBinaryReader reader(binary);
+    const auto e = CatchZrl([&] {
+      while (reader.GetRemaining() > 0) {
+        switch (random() % 6) {
+          case 0: { std::string s; reader >> s; break; }
+          case 1: { std::vector<std::string> v; reader >> v; break; }
+          case 2: { CBinary b; reader >> b; break; }
+          case 3: { CDateTime d; reader >> d; break; }
+          case 4: { CDateTimeTZI d; reader >> d; break; }
+          default: { CVersionNumber v; uint16_t n; reader >> v >> n; break; }
+        }
+      }
+    });
+    if (e) {
+      const uint32_t nCode = e->GetLibraryErrorCode();
+      EXPECT_TRUE(nCode == 21 || nCode == 22 || nCode == 29) << nCode;
+      EXPECT_LE(reader.GetOffset(), reader.GetSize());
+    }
   }
 }
 

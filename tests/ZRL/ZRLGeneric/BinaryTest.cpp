@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -245,6 +246,23 @@ TEST(BinaryCompression, TargetMayBeTheSourceItself) {
   CBinary garbage("garbage", 7);
   EXPECT_FALSE(garbage.Uncompress(garbage));
   EXPECT_EQ(garbage, CBinary("garbage", 7));
+}
+
+
+TEST(BinaryCompression, MutatedStreamsNeverFailUnsafely) {
+  const std::vector<uint8_t> vecData = SampleData(20000);
+  CBinary compressed;
+  ASSERT_TRUE(CBinary(vecData.data(), vecData.size()).Compress(compressed, 1));
+  std::mt19937 random(7);
+  for (int nRound = 0; nRound < 300; ++nRound) {
+    CBinary mutated(compressed);
+    for (int i = 0; i < 1 + nRound % 4; ++i)
+      mutated.GetData()[random() % mutated.GetSize()] ^= static_cast<uint8_t>(1 + random() % 255);
+    CBinary target;
+    if (!mutated.Uncompress(target)) {
+      EXPECT_EQ(target, mutated);
+    }
+  }
 }
 
 }  // namespace
