@@ -7,8 +7,8 @@
 
 namespace ZENIT::VUDA::READ {
 
-// The sample an analysis was acquired from. Operations report failures in the returned CRetCode
-// and then leave their out parameter as it was unless they say otherwise.
+// The sample an analysis was acquired from: its name and number. Failures arrive in the
+// returned CRetCode, never as exceptions.
 class ISample {
 public:
   virtual CRetCode GetSampleName(std::string& strName) = 0;

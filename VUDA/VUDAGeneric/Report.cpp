@@ -50,6 +50,7 @@ public:
     return std::exchange(m_spError, std::move(spHandler));
   }
 
+  // Read without the mutex: a report needs no consistent view of threshold and handlers.
   std::atomic<int32_t> m_nThreshold{DEFAULT_REPORT_THRESHOLD};
 
 private:
