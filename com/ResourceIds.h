@@ -1,0 +1,29 @@
+#pragma once
+// Numbers of the resources the server carries: the registry scripts of its classes and the
+// messages of its error descriptions. Shared by the resource script and the code.
+
+#define IDR_MSANALYSIS 101
+#define IDR_MSSPECTRA 102
+#define IDR_MSSPECTRUM 103
+#define IDR_MSSPECTRUMENUMERATOR 104
+#define IDR_MSSPECTRUMPARAMETERS 113
+#define IDR_MSSPECTRUMPARAMETER 114
+
+#define IDS_PROJNAME 100
+#define IDS_ERROR_ACCESS 101
+#define IDS_ERROR_POINTER_ACCESS 102
+#define IDS_ERROR_CREATE_SPECTRUM 103
+#define IDS_ERROR_CREATE_SPECTRA 104
+#define IDS_ERROR_CREATE_ENUMERATOR 105
+#define IDS_ERROR_INDEX 106
+#define IDS_ERROR_RETRIEVE_SPECTRUM 107
+#define IDS_ERROR_NOT_OPEN 108
+#define IDS_ERROR_UNEXPECTED 109
+#define IDS_ERROR_POINTER 110
+#define IDS_ERROR_RELEASE 111
+#define IDS_ERROR_ALREADY_OPEN 112
+#define IDS_ERROR_RETRIEVE_PARAMETER 113
+#define IDS_ERROR_CREATE_PARAMETER 114
+#define IDS_ERROR_PARAMETER_NOT_FOUND 115
+#define IDS_ERROR_NO_FILE 116
+#define IDS_ERROR_CORRUPT_FILE 117
