@@ -24,7 +24,10 @@ uint32_t CVersionNumber::AsLong() const {
 
 std::string CVersionNumber::AsString() const {
   RequireSet(*this, ZRLERR_VERSION_UNSET_ASSTRING);
-  return "V" + std::to_string(m_nMajor) + "." + std::to_string(m_nMinor);
+  char szText[16];
+  std::snprintf(szText, sizeof szText, "V%u.%u", static_cast<unsigned>(m_nMajor),
+                static_cast<unsigned>(m_nMinor));
+  return szText;
 }
 
 uint16_t CVersionNumber::GetMajorNumber() const {
