@@ -1,7 +1,9 @@
+#include <cerrno>
 #include <cstring>
 #include <string>
 
 #include "platform/PlatformFileException.h"
+#include "platform/SystemErrors.h"
 
 namespace ZENIT::PLATFORM {
 
@@ -11,5 +13,7 @@ std::string OsErrorText(int nOsError) {
   const char* pText = strerror_r(nOsError, buffer, sizeof buffer);
   return pText ? std::string(pText) : "error " + std::to_string(nOsError);
 }
+
+int NegativeSeekError() noexcept { return EINVAL; }
 
 }  // namespace ZENIT::PLATFORM

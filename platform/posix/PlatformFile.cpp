@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <utility>
 
 #include "platform/FileSystem.h"
 #include "platform/PlatformFile.h"
@@ -27,23 +26,6 @@ std::string CreationPath(const std::string& strPath) {
 }
 
 }  // namespace
-
-CPlatformFile::~CPlatformFile() { Close(); }
-
-CPlatformFile::CPlatformFile(CPlatformFile&& other) noexcept
-    : m_strPath(std::move(other.m_strPath)),
-      m_hFile(std::exchange(other.m_hFile, -1)),
-      m_nPosition(std::exchange(other.m_nPosition, 0)) {}
-
-CPlatformFile& CPlatformFile::operator=(CPlatformFile&& other) noexcept {
-  if (this != &other) {
-    Close();
-    m_strPath = std::move(other.m_strPath);
-    m_hFile = std::exchange(other.m_hFile, -1);
-    m_nPosition = std::exchange(other.m_nPosition, 0);
-  }
-  return *this;
-}
 
 void CPlatformFile::Open(const std::string& strPath, EMode eMode) {
   Close();
@@ -100,16 +82,6 @@ size_t CPlatformFile::ReadAt(uint64_t nPosition, void* pDest, size_t n) const {
     nDone += static_cast<size_t>(nRead);
   }
   return nDone;
-}
-
-uint64_t CPlatformFile::Seek(int64_t nOffset, ESeekFrom eFrom) {
-  int64_t nBase = 0;
-  if (eFrom == ESeekFrom::Current) nBase = static_cast<int64_t>(m_nPosition);
-  if (eFrom == ESeekFrom::End) nBase = static_cast<int64_t>(GetLength());
-  const int64_t nTarget = nBase + nOffset;
-  if (nTarget < 0) throw CPlatformFileException(EINVAL, m_strPath, "Cannot seek in");
-  m_nPosition = static_cast<uint64_t>(nTarget);
-  return m_nPosition;
 }
 
 void CPlatformFile::Write(const void* pSrc, size_t n) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/PlatformFileException.h"
+#include "platform/SystemErrors.h"
 #include "platform/win32/WideText.h"
 
 namespace ZENIT::PLATFORM {
@@ -20,5 +21,7 @@ std::string OsErrorText(int nOsError) {
   ::LocalFree(pText);
   return strText;
 }
+
+int NegativeSeekError() noexcept { return ERROR_NEGATIVE_SEEK; }
 
 }  // namespace ZENIT::PLATFORM

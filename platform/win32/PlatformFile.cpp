@@ -1,7 +1,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <utility>
 
 #include "platform/PlatformFile.h"
 #include "platform/PlatformFileException.h"
@@ -30,23 +29,6 @@ OVERLAPPED At(uint64_t nPosition) {
 }
 
 }  // namespace
-
-CPlatformFile::~CPlatformFile() { Close(); }
-
-CPlatformFile::CPlatformFile(CPlatformFile&& other) noexcept
-    : m_strPath(std::move(other.m_strPath)),
-      m_hFile(std::exchange(other.m_hFile, kNoFile)),
-      m_nPosition(std::exchange(other.m_nPosition, 0)) {}
-
-CPlatformFile& CPlatformFile::operator=(CPlatformFile&& other) noexcept {
-  if (this != &other) {
-    Close();
-    m_strPath = std::move(other.m_strPath);
-    m_hFile = std::exchange(other.m_hFile, kNoFile);
-    m_nPosition = std::exchange(other.m_nPosition, 0);
-  }
-  return *this;
-}
 
 void CPlatformFile::Open(const std::string& strPath, EMode eMode) {
   Close();
@@ -98,16 +80,6 @@ size_t CPlatformFile::ReadAt(uint64_t nPosition, void* pDest, size_t n) const {
     nDone += nRead;
   }
   return nDone;
-}
-
-uint64_t CPlatformFile::Seek(int64_t nOffset, ESeekFrom eFrom) {
-  int64_t nBase = 0;
-  if (eFrom == ESeekFrom::Current) nBase = static_cast<int64_t>(m_nPosition);
-  if (eFrom == ESeekFrom::End) nBase = static_cast<int64_t>(GetLength());
-  const int64_t nTarget = nBase + nOffset;
-  if (nTarget < 0) throw CPlatformFileException(ERROR_NEGATIVE_SEEK, m_strPath, "Cannot seek in");
-  m_nPosition = static_cast<uint64_t>(nTarget);
-  return m_nPosition;
 }
 
 void CPlatformFile::Write(const void* pSrc, size_t n) {
