@@ -386,8 +386,8 @@ CTamrel::CWriteSession& CTamrel::GetWriteSession(uint32_t nTag) {
 uint32_t CTamrel::AppendDataBlock(int32_t nType, uint32_t nAttributes,
                                   const std::array<OptionalLong, OPTION_COUNT>& arrOptions,
                                   const CBinary& binData, uint32_t nSlack, bool bCompress) {
-  CWriteSession& session = GetWriteSession(0);
   CDirectory::CheckNoWildcard(arrOptions);
+  CWriteSession& session = GetWriteSession(0);
   const uint32_t nUniqueID = GetNextUniqueID();
   session.AppendDataBlock(nType, nUniqueID, nAttributes, arrOptions, binData, nSlack, bCompress);
   return nUniqueID;
