@@ -23,13 +23,13 @@ TEST(FileSpec, SplitsIntoPartsThatJoinBack) {
       {"", "", "", "", ""},
   };
   for (const auto& c : arrCases) {
-    const CFileSpec spec(c.pszPath);
-    EXPECT_EQ(spec.GetDrive(), c.pszDrive) << c.pszPath;
-    EXPECT_EQ(spec.GetDirectory(), c.pszDirectory) << c.pszPath;
-    EXPECT_EQ(spec.GetName(), c.pszName) << c.pszPath;
-    EXPECT_EQ(spec.GetExtension(), c.pszExtension) << c.pszPath;
-    EXPECT_EQ(spec.GetFullPath(), c.pszPath);
-    EXPECT_EQ(spec.GetNameWithExtension(), std::string(c.pszName) + c.pszExtension);
+    const CFileSpec fileSpec(c.pszPath);
+    EXPECT_EQ(fileSpec.GetDrive(), c.pszDrive) << c.pszPath;
+    EXPECT_EQ(fileSpec.GetDirectory(), c.pszDirectory) << c.pszPath;
+    EXPECT_EQ(fileSpec.GetName(), c.pszName) << c.pszPath;
+    EXPECT_EQ(fileSpec.GetExtension(), c.pszExtension) << c.pszPath;
+    EXPECT_EQ(fileSpec.GetFullPath(), c.pszPath);
+    EXPECT_EQ(fileSpec.GetNameWithExtension(), std::string(c.pszName) + c.pszExtension);
   }
 }
 
