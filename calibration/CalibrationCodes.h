@@ -32,6 +32,13 @@ inline constexpr int kCalibInvalidPeak = 108;
 inline constexpr int kCalibModeLine = 1;
 inline constexpr int kCalibModeMaxPolynomial = 2;
 
+// Cyclotron equations selected by the calibration mode (m_nCalibMode); modes outside 0 to 3
+// use equation 0.
+inline constexpr int kICRModeInverse = 0;   // m = c / (b + f)
+inline constexpr int kICRModeQuadratic = 1; // f = a / m^2 + c / m + b
+inline constexpr int kICRModeShifted = 2;   // m = c / f - b
+inline constexpr int kICRModeLock = 3;      // m = a / f^2 + c / f + b
+
 // Trace levels.
 inline constexpr int kTraceInfo = 0;
 inline constexpr int kTraceUndefNotice = 2;

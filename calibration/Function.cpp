@@ -26,12 +26,17 @@ CFunction::CFunction(int nKind, const std::vector<double>& vecDomain, const std:
     m_dHigh = vecDomain[1];
 }
 
-double CFunction::Value(double dX) const
+double EvaluatePolynomial(const std::vector<double>& vecCoeffs, double dX)
 {
     double dSum = 0.0;
-    for (auto it = m_vecCoeffs.rbegin(); it != m_vecCoeffs.rend(); ++it)
+    for (auto it = vecCoeffs.rbegin(); it != vecCoeffs.rend(); ++it)
         dSum = dSum * dX + *it;
     return dSum;
+}
+
+double CFunction::Value(double dX) const
+{
+    return EvaluatePolynomial(m_vecCoeffs, dX);
 }
 
 bool CFunction::FindRoot(double dTarget, double dLow, double dHigh, double& dRoot) const

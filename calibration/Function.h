@@ -4,6 +4,9 @@
 
 namespace ZENIT::VNK {
 
+// c[0] + c[1]*x + c[2]*x^2 + ... by Horner's rule; 0 for no coefficients.
+double EvaluatePolynomial(const std::vector<double>& vecCoeffs, double dX);
+
 // A one-dimensional function over a closed domain [low, high]. Kind 5 (the only kind) is the
 // polynomial c[0] + c[1]*x + c[2]*x^2 + ... with the coefficients in ascending powers. Value
 // evaluates anywhere; callers keep to the domain. FindRoot never leaves the bracket it is given

@@ -17,14 +17,43 @@ inline CCorvaneCalibrationConstants CorvaneConstants(double dC0, double dC1, dou
     return cc;
 }
 
-// An ion trap calibrator with the constants installed, as the reader builds one.
-inline CCalibrator ReadyCorvane(const CCorvaneCalibrationConstants& cc, int nOffset = 0)
+enum class EOp { IndexToRaw, DIndexToRaw, RawToIndex, RawToDIndex, RawToMass, MassToRaw };
+
+// One scalar conversion through the front, chosen by eOp.
+inline double Apply(CCalibrator& cal, EOp eOp, double dInput)
 {
-    CCalibrator cal(kStrategyCorvane);
+    switch (eOp) {
+    case EOp::IndexToRaw:
+        return cal.IndexToRaw(static_cast<int>(dInput));
+    case EOp::DIndexToRaw:
+        return cal.DIndexToRaw(dInput);
+    case EOp::RawToIndex:
+        return cal.RawToIndex(dInput);
+    case EOp::RawToDIndex:
+        return cal.RawToDIndex(dInput);
+    case EOp::RawToMass:
+        return cal.RawToMass(dInput);
+    case EOp::MassToRaw:
+        return cal.MassToRaw(dInput);
+    }
+    return 0.0;
+}
+
+// A calibrator of the record's strategy with the record installed.
+template <class TConstants>
+CCalibrator ReadyCalibrator(const TConstants& cc, int nOffset = 0)
+{
+    CCalibrator cal(cc.GetStrategyID());
     cal.SetCalibConstants(cc);
     if (nOffset != 0)
         cal.SetIndexOffset(nOffset);
     return cal;
+}
+
+// An ion trap calibrator with the constants installed, as the reader builds one.
+inline CCalibrator ReadyCorvane(const CCorvaneCalibrationConstants& cc, int nOffset = 0)
+{
+    return ReadyCalibrator(cc, nOffset);
 }
 
 } // namespace ZENIT::VNK::TEST

@@ -12,8 +12,6 @@ using namespace ZENIT::VNK::TEST;
 
 namespace {
 
-enum class EOp { IndexToRaw, DIndexToRaw, RawToIndex, RawToDIndex, RawToMass, MassToRaw };
-
 struct SConversionCase
 {
     const char* szName;
@@ -24,25 +22,6 @@ struct SConversionCase
     double dExpected;
     int nExpectedError;
 };
-
-double Apply(CCalibrator& cal, EOp eOp, double dInput)
-{
-    switch (eOp) {
-    case EOp::IndexToRaw:
-        return cal.IndexToRaw(static_cast<int>(dInput));
-    case EOp::DIndexToRaw:
-        return cal.DIndexToRaw(dInput);
-    case EOp::RawToIndex:
-        return cal.RawToIndex(dInput);
-    case EOp::RawToDIndex:
-        return cal.RawToDIndex(dInput);
-    case EOp::RawToMass:
-        return cal.RawToMass(dInput);
-    case EOp::MassToRaw:
-        return cal.MassToRaw(dInput);
-    }
-    return 0.0;
-}
 
 const CCorvaneCalibrationConstants kProfile = CorvaneConstants(0.0, 1.0, 0.0, 1000.0, 20.0);
 const CCorvaneCalibrationConstants kNearlyLinear = CorvaneConstants(1.0, 2.0, 0.000001);
