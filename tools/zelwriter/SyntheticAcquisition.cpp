@@ -286,7 +286,7 @@ SSyntheticSpectrum CSyntheticAcquisition::Next() {
   else FragmentScan(spectrum, vecIons);
   AddVariableValues(spectrum, m_dSeconds);
 
-  const double dDuration = spectrum.nMsLevel == 1 ? 0.6 : 0.4;
+  const double dDuration = spectrum.nMsLevel == 1 ? MAX_SCAN_SECONDS - 0.05 : 0.4;
   m_dSeconds += dDuration + m_random.Uniform(-0.05, 0.05);
   return spectrum;
 }

@@ -55,6 +55,8 @@ public:
 
   // Descriptions of the scans' variables; version 1.0 stores no internal names.
   static CGenericVarTab VariableTable(const ZRL::GENERIC::CVersionNumber& version);
+  // No scan takes longer than this (seconds of retention time from one scan to the next).
+  static constexpr double MAX_SCAN_SECONDS = 0.65;
   // A variable ID the scans carry a value for but the table does not describe.
   static constexpr uint32_t UNDESCRIBED_VARIABLE_ID = 99;
 

@@ -4,8 +4,8 @@
 
 #include <stdexcept>
 
-#include "ZRL/ZRLGeneric/BinaryReader.h"
 #include "tests/tools/zelwriter/HexBytes.h"
+#include "tests/tools/zelwriter/SummaryFields.h"
 #include "tools/zelwriter/DeterministicRandom.h"
 #include "tools/zelwriter/ZelWriterConstants.h"
 
@@ -15,7 +15,6 @@ namespace {
 using TEST::Bytes;
 using TEST::Hex;
 using ZRL::GENERIC::CBinary;
-using ZRL::GENERIC::CBinaryReader;
 
 CSpectrumSummary TinySummary() {
   CSpectrumSummary summary;
@@ -81,43 +80,6 @@ TEST(SpectrumSummary, FormatsCompareAsSignedNumbers) {
   EXPECT_FALSE(SummaryFormatAtLeast(SUMMARY_FORMAT_4, SUMMARY_FORMAT_0));
 }
 
-// Reads a record by the field table, as a reader of the summaries does: the fields a reader uses
-// come back, and the record holds nothing beyond the fields of its format.
-struct SReadBack {
-  uint64_t nTicks = 0;
-  uint32_t nSpectrumNumber = 0;
-  std::vector<float> vecPrecursors;
-};
-
-SReadBack ReadByFieldTable(const CBinary& binary, uint32_t nFormat) {
-  CBinaryReader reader(binary);
-  SReadBack back;
-  uint32_t nTicks32 = 0, nSkip = 0, nLow = 0, nHigh = 0;
-  reader >> nTicks32 >> nSkip;
-  back.nTicks = nTicks32;
-  if (SummaryFormatAtLeast(nFormat, SUMMARY_FORMAT_2)) {
-    reader >> back.nSpectrumNumber;
-    for (int i = 0; i < 4; ++i) reader >> nSkip;
-  }
-  if (nFormat == SUMMARY_FORMAT_2) reader >> nSkip;
-  if (SummaryFormatAtLeast(nFormat, SUMMARY_FORMAT_3)) {
-    CBinary binPrecursors, binSecond;
-    reader >> nSkip >> nLow >> nHigh >> nSkip >> binPrecursors >> binSecond;
-    if (SummaryFormatAtLeast(nFormat, SUMMARY_FORMAT_4))
-      back.nTicks = (static_cast<uint64_t>(nHigh) << 32) | nLow;
-    EXPECT_EQ(binPrecursors.GetSize() % 4, 0u);
-    CBinaryReader floats(binPrecursors.IsEmpty() ? nullptr : binPrecursors.GetData(),
-                         static_cast<uint32_t>(binPrecursors.GetSize()));
-    for (size_t i = 0; i < binPrecursors.GetSize() / 4; ++i) {
-      float f = 0;
-      floats >> f;
-      back.vecPrecursors.push_back(f);
-    }
-  }
-  EXPECT_EQ(reader.GetRemaining(), 0u) << "bytes beyond the fields of the format";
-  return back;
-}
-
 TEST(SpectrumSummary, ManyRecordsReadBackByTheFieldTable) {
   CDeterministicRandom random(17);
   for (uint32_t nFormat : {SUMMARY_FORMAT_1, SUMMARY_FORMAT_2, SUMMARY_FORMAT_3, SUMMARY_FORMAT_4,
@@ -132,7 +94,7 @@ TEST(SpectrumSummary, ManyRecordsReadBackByTheFieldTable) {
         summary.m_vecPrecursors.push_back(static_cast<float>(random.Uniform(100, 2000)));
       for (uint32_t j = random.Below(5); j > 0; --j) summary.m_binDetails11 << uint8_t{0x5A};
       SCOPED_TRACE(testing::Message() << std::hex << nFormat << " case " << std::dec << i);
-      const SReadBack back = ReadByFieldTable(summary.Encode(nFormat), nFormat);
+      const TEST::SSummaryFields back = TEST::ReadSummaryFields(summary.Encode(nFormat), nFormat);
       EXPECT_EQ(back.nTicks, summary.m_nTicks);
       if (SummaryFormatAtLeast(nFormat, SUMMARY_FORMAT_2)) {
         EXPECT_EQ(back.nSpectrumNumber, summary.m_nSpectrumNumber);

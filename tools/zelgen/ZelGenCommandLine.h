@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tools/zelwriter/AnalysisSettings.h"
+
+namespace ZENIT::ZELGEN {
+
+// What one zelgen invocation asks for.
+struct SZelGenOptions {
+  ZELWRITER::SAnalysisSettings settings;
+  std::string strDirectory;
+  uint32_t nSpectra = 30;
+  uint32_t nSessions = 1;    // sessions the spectra are spread over (not live)
+  bool bLive = false;        // append spectra in sessions over time, status 2 until the end
+  uint32_t nIntervalMs = 1000;
+  uint32_t nPerSession = 5;  // spectra per live session
+  bool bReplace = false;
+  bool bQuiet = false;
+  bool bHelp = false;
+};
+
+// A command line that cannot be understood; what() says why.
+class CUsageError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// Parses the arguments after the program name. Throws CUsageError for an unknown option, a
+// missing or malformed value, a value out of range, or a missing or second directory (unless
+// help is asked for).
+SZelGenOptions ParseCommandLine(const std::vector<std::string>& vecArgs);
+
+// The text of --help: every option with its default.
+std::string HelpText();
+
+}  // namespace ZENIT::ZELGEN

@@ -1,0 +1,40 @@
+#include "tools/zelgen/ZelGenRun.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "tools/zelwriter/AnalysisWriter.h"
+
+namespace ZENIT::ZELGEN {
+
+void RunZelGen(const SZelGenOptions& options, std::ostream& out) {
+  ZELWRITER::CAnalysisWriter writer(options.strDirectory, options.settings, options.bLive,
+                                    options.bReplace);
+  auto report = [&](const std::string& strLine) {
+    if (!options.bQuiet) out << strLine << std::endl;
+  };
+  if (!options.bLive) {
+    for (uint32_t k = 0; k < options.nSessions; ++k) {
+      const uint64_t nTotal = options.nSpectra;
+      const auto nShare =
+          static_cast<uint32_t>(nTotal * (k + 1) / options.nSessions - nTotal * k / options.nSessions);
+      writer.WriteSpectra(nShare);
+      writer.CloseSession();
+    }
+  } else {
+    writer.CloseSession();
+    report("running: records written, 0 spectra");
+    while (writer.GetSpectrumCount() < options.nSpectra) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(options.nIntervalMs));
+      writer.WriteSpectra(std::min(options.nPerSession, options.nSpectra - writer.GetSpectrumCount()));
+      writer.CloseSession();
+      report("running: " + std::to_string(writer.GetSpectrumCount()) + " spectra");
+    }
+  }
+  writer.Finish();
+  report("finished: " + writer.GetFilePath() + " with " + std::to_string(writer.GetSpectrumCount()) +
+         " spectra");
+}
+
+}  // namespace ZENIT::ZELGEN
