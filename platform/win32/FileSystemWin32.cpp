@@ -1,7 +1,5 @@
 #include <windows.h>
 
-#include <memory>
-
 #include "platform/FileSystem.h"
 #include "platform/PlatformFileException.h"
 #include "platform/win32/WideText.h"
@@ -26,27 +24,37 @@ SFileInfo FromAttributeData(DWORD nAttributes, DWORD nSizeHigh, DWORD nSizeLow, 
   return info;
 }
 
-struct CFindCloser {
-  void operator()(HANDLE h) const { ::FindClose(h); }
-};
-using FindHandle = std::unique_ptr<void, CFindCloser>;
+// A directory search, closed when it goes out of scope.
+class CFindHandle {
+public:
+  CFindHandle(const std::wstring& strPattern, WIN32_FIND_DATAW& data)
+      : m_hFind(::FindFirstFileW(strPattern.c_str(), &data)) {}
+  ~CFindHandle() {
+    if (IsValid()) ::FindClose(m_hFind);
+  }
+  CFindHandle(const CFindHandle&) = delete;
+  CFindHandle& operator=(const CFindHandle&) = delete;
 
-// The status as the directory listing has it: the listing is what an acquisition that is still
-// appending updates, and reading it does not open the file. Names the listing cannot be asked
-// for (drive roots, a trailing separator) take the attribute query instead. Returns the OS error
+  bool IsValid() const { return m_hFind != INVALID_HANDLE_VALUE; }
+  bool Next(WIN32_FIND_DATAW& data) { return ::FindNextFileW(m_hFind, &data) != 0; }
+
+private:
+  HANDLE m_hFind;
+};
+
+// The status is the directory listing's entry, as a file dialog shows it. For a file another
+// process is still writing, NTFS may update that entry only when the writer closes the file;
+// the length of an open CPlatformFile is always current. Names the listing cannot be asked for
+// (drive roots, a trailing separator) take the attribute query instead. Returns the OS error
 // code on failure.
-DWORD QueryInfo(const std::string& strResolved, SFileInfo& info) {
-  std::wstring strWide = ToWide(strResolved);
+DWORD QueryInfo(const std::string& strPath, SFileInfo& info) {
+  const std::wstring strWide = ToWidePath(strPath);
   // Wildcards would make the listing answer for some other name.
-  if (strWide.find_first_of(L"*?") != std::wstring::npos) return ERROR_INVALID_NAME;
-  const bool bListable = !strWide.empty() && strWide.back() != L'\\' && strWide.back() != L':';
-  if (bListable) {
+  if (strWide.empty() || strWide.find_first_of(L"*?") != std::wstring::npos) return ERROR_INVALID_NAME;
+  if (strWide.back() != L'\\' && strWide.back() != L':') {
     WIN32_FIND_DATAW data{};
-    FindHandle find(::FindFirstFileW(strWide.c_str(), &data));
-    if (find.get() == INVALID_HANDLE_VALUE) {
-      find.release();
-      return ::GetLastError();
-    }
+    const CFindHandle find(strWide, data);
+    if (!find.IsValid()) return ::GetLastError();
     info = FromAttributeData(data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime);
     return ERROR_SUCCESS;
   }
@@ -67,15 +75,14 @@ std::optional<std::string> ResolvePath(const std::string& strPath) {
 }
 
 std::optional<SFileInfo> GetFileInfo(const std::string& strPath) {
-  if (strPath.empty()) return std::nullopt;
   SFileInfo info;
-  if (QueryInfo(WithBackslashes(strPath), info) != ERROR_SUCCESS) return std::nullopt;
+  if (QueryInfo(strPath, info) != ERROR_SUCCESS) return std::nullopt;
   return info;
 }
 
 SFileInfo GetFileInfoOrThrow(const std::string& strPath) {
   SFileInfo info;
-  const DWORD nError = strPath.empty() ? ERROR_PATH_NOT_FOUND : QueryInfo(WithBackslashes(strPath), info);
+  const DWORD nError = QueryInfo(strPath, info);
   if (nError != ERROR_SUCCESS) throw CPlatformFileException(static_cast<int>(nError), strPath, "Cannot get the status of");
   return info;
 }
@@ -110,9 +117,8 @@ std::vector<SDirEntry> ListDirectory(const std::string& strDirectory) {
   strPattern += L'*';
   std::vector<SDirEntry> entries;
   WIN32_FIND_DATAW data{};
-  FindHandle find(::FindFirstFileW(strPattern.c_str(), &data));
-  if (find.get() == INVALID_HANDLE_VALUE) {
-    find.release();
+  CFindHandle find(strPattern, data);
+  if (!find.IsValid()) {
     const DWORD nError = ::GetLastError();
     // An empty drive root has not even "." and "..": nothing found in a directory that exists.
     const DWORD nAttributes = ::GetFileAttributesW(ToWidePath(strDirectory).c_str());
@@ -124,7 +130,7 @@ std::vector<SDirEntry> ListDirectory(const std::string& strDirectory) {
     const std::wstring_view name(data.cFileName);
     if (name == L"." || name == L"..") continue;
     entries.push_back({FromWide(name), (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
-  } while (::FindNextFileW(find.get(), &data));
+  } while (find.Next(data));
   const DWORD nError = ::GetLastError();
   if (nError != ERROR_NO_MORE_FILES) throw CPlatformFileException(static_cast<int>(nError), strDirectory, "Cannot list");
   return entries;

@@ -43,8 +43,7 @@ void CPlatformFile::Open(const std::string& strPath, EMode eMode) {
   const std::wstring strWide = ToWidePath(strPath);
   HANDLE h = ::CreateFileW(strWide.c_str(), nAccess, kShareAll, nullptr, nDisposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) throw CPlatformFileException(static_cast<int>(::GetLastError()), strPath, "Cannot open");
-  // Directories do not open without backup semantics, but a file opened through some other
-  // device or a reparse point must be a plain disk file all the same.
+  // Device names ("CON", "NUL") and pipes open as well, but have no positions to read at.
   if (::GetFileType(h) != FILE_TYPE_DISK) {
     ::CloseHandle(h);
     throw CPlatformFileException(ERROR_INVALID_FUNCTION, strPath, "Cannot open");

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/FileSystem.h"
+#include "platform/PlatformFile.h"
 #include "platform/PlatformFileException.h"
 #include "HostConventions.h"
 #include "TempDir.h"
@@ -102,4 +103,33 @@ TEST(FileSystem, SplitsPathsAsThePathSplitterDoes) {
     EXPECT_EQ(parts.strName, c.name) << c.path;
     EXPECT_EQ(parts.strExt, c.ext) << c.path;
   }
+}
+
+TEST(FileSystem, OnlyAnExistingDriveLetterWithItsColonIsADriveRoot) {
+  // Drive letters exist on Windows hosts only; there C: is always there.
+  struct Case { const char* path; bool root; } cases[] = {
+      {"C:", kWindowsHost},  {"C:\\", kWindowsHost}, {"c:/", kWindowsHost}, {"C:\\Windows", false},
+      {"C", false},          {"/", false},           {"", false},           {"1:", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsDriveRoot(c.path), c.root) << c.path;
+}
+
+TEST(FileSystem, NamesInTheCodePageRoundTripThroughTheFileSystem) {
+  CTempDir dir;
+  // The names the layers above pass are in the ANSI code page: micro sign, e acute, euro sign.
+  const std::string strName = "\xB5Scan \xE9t\xE9 \x80.zel";
+  {
+    CPlatformFile file(dir / strName, CPlatformFile::EMode::Create);
+    file.Write("abc", 3);
+  }
+  const auto entries = ListDirectory(dir.Path().string());
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].strName, strName);
+  const auto info = GetFileInfo(dir / strName);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->nSize, 3u);
+  EXPECT_TRUE(ResolvePath(dir / "\xB5SCAN \xE9T\xE9 \x80.ZEL"));
+  CPlatformFile reader(dir / strName, CPlatformFile::EMode::ReadShared);
+  char buf[3];
+  EXPECT_EQ(reader.ReadAt(0, buf, 3), 3u);
 }

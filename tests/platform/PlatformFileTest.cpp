@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <thread>
+#include <vector>
+
 #include "platform/PlatformFile.h"
 #include "platform/PlatformFileException.h"
 #include "TempDir.h"
@@ -81,4 +87,27 @@ TEST(PlatformFile, MoveLeavesTheSourceClosed) {
   CPlatformFile b(std::move(a));
   EXPECT_FALSE(a.IsOpen());
   EXPECT_TRUE(b.IsOpen());
+}
+
+TEST(PlatformFile, ThreadsReadingOneFileAtOnceEachGetTheirOwnPositions) {
+  CTempDir dir;
+  // Every 4-byte word holds its own index, so a read from the wrong position shows.
+  constexpr uint32_t kWords = 1 << 14;
+  std::string content(kWords * 4, '\0');
+  for (uint32_t i = 0; i < kWords; ++i) std::memcpy(&content[i * 4], &i, 4);
+  CPlatformFile file(dir.WriteFile("words.bin", content), CPlatformFile::EMode::ReadShared);
+
+  std::atomic<int> nWrong{0};
+  std::vector<std::thread> threads;
+  for (uint32_t t = 0; t < 4; ++t) {
+    threads.emplace_back([&file, &nWrong, t] {
+      for (uint32_t n = 0; n < 2000; ++n) {
+        const uint32_t nIndex = (n * 7919 + t * 104729) % kWords;
+        uint32_t nValue = ~nIndex;
+        if (file.ReadAt(uint64_t{nIndex} * 4, &nValue, 4) != 4 || nValue != nIndex) ++nWrong;
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(nWrong.load(), 0);
 }

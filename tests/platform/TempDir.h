@@ -27,7 +27,11 @@ public:
   CTempDir& operator=(const CTempDir&) = delete;
 
   const std::filesystem::path& Path() const { return m_path; }
-  std::string operator/(const std::string& strRelative) const { return (m_path / strRelative).string(); }
+  // Joined as strings: a std::filesystem::path would re-encode names in the ANSI code page on
+  // Windows hosts.
+  std::string operator/(const std::string& strRelative) const {
+    return m_path.string() + static_cast<char>(std::filesystem::path::preferred_separator) + strRelative;
+  }
 
   std::string WriteFile(const std::string& strRelative, const std::string& strContent) const {
     const auto path = m_path / strRelative;
