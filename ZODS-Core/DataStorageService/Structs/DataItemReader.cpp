@@ -1,0 +1,59 @@
+#include "ZODS-Core/DataStorageService/Structs/DataItemReader.h"
+
+#include <array>
+
+#include "ZODS-Core/DataStorageService/Structs/StructsConstants.h"
+#include "ZODS-Core/DataStorageService/Tamrel/Tamrel.h"
+
+namespace Tamrel {
+
+using ZENIT::ZRL::GENERIC::CBinary;
+
+namespace {
+
+OptionalLong Present(uint32_t nValue) { return OptionalLong(static_cast<int32_t>(nValue)); }
+
+// The key of the older block that holds an item; false when the item has none.
+bool FallbackKey(const SDataItemKey& key, CTamrel::CSearchOptions& search) {
+  const OptionalLong none;
+  switch (key.m_nItem) {
+    case ITEM_SUMMARY_FORMAT:
+      search = CTamrel::CSearchOptions(DATABLOCK_OLD_GLOBALDATA, {Present(key.m_nModuleKey), none, none, none, none});
+      return true;
+    case ITEM_VARIABLE_TABLE:
+      search = CTamrel::CSearchOptions(DATABLOCK_OLD_VARTABLE, {Present(key.m_nModuleKey), none, none, none, none});
+      return true;
+    case ITEM_LINE_SPECTRUM:
+      search = CTamrel::CSearchOptions(DATABLOCK_OLD_LINESPEC,
+                                       {Present(key.m_nModuleKey), Present(key.m_nSpectrum), none, none, none});
+      return true;
+    case ITEM_PROFILE_SPECTRUM:
+      search = CTamrel::CSearchOptions(DATABLOCK_OLD_SCANSPEC,
+                                       {Present(key.m_nModuleKey), Present(key.m_nSpectrum), none, none, none});
+      return true;
+    case ITEM_RESULT:
+      search = CTamrel::CSearchOptions(DATABLOCK_DS_RESULT, {Present(key.m_nOwnerIdLow), Present(key.m_nOwnerIdHigh),
+                                                             Present(key.m_nSpectrum), none, none});
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+CBinary ReadDataItem(const CTamrel& tamrel, const SDataItemKey& key) {
+  const CTamrel::CSearchOptions modern(
+      DATABLOCK_ANALYSIS_DATA_DATA, {Present(key.m_nOwnerIdLow), Present(key.m_nOwnerIdHigh),
+                                     Present(key.m_nSpectrum), Present(key.m_nItem), Present(key.m_nModuleKey)});
+  uint32_t nId = tamrel.FindUniqueID(modern, false);
+  if (nId == 0) {
+    CTamrel::CSearchOptions fallback;
+    if (!FallbackKey(key, fallback)) return {};
+    nId = tamrel.FindUniqueID(fallback, false);
+    if (nId == 0) return {};
+  }
+  return std::move(tamrel.ReadDataBlock(nId).binData);
+}
+
+}  // namespace Tamrel
