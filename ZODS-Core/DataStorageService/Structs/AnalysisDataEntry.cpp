@@ -25,6 +25,8 @@ void CAnalysisDataEntry::ReadFrom(CBinaryReader& reader) {
   CVersionNumber version;  // unset: learns whatever version is stored
   reader >> version;
   m_version = version;
+  // Status came with 2.1; every older record, even one that holds nothing else, reads as legacy.
+  m_nStatus = ANALYSIS_STATUS_LEGACY;
   if (version < V1_0) return;
   reader >> m_nAnalysisIdLow >> m_nAnalysisIdHigh >> m_strText1;
   for (uint32_t& n : m_arnValues) reader >> n;
@@ -41,10 +43,7 @@ void CAnalysisDataEntry::ReadFrom(CBinaryReader& reader) {
   for (uint32_t& n : m_arnValues4) reader >> n;
   if (version >= V2_0)
     for (uint32_t& n : m_arnValuesV2) reader >> n;
-  if (version >= V2_1)
-    reader >> m_nStatus;
-  else
-    m_nStatus = ANALYSIS_STATUS_LEGACY;
+  if (version >= V2_1) reader >> m_nStatus;
 }
 
 void CAnalysisDataEntry::WriteTo(CBinary& binary) const {
