@@ -33,7 +33,7 @@ std::shared_ptr<READ::ISample> CZelFactory::CreateSample(const READ::CSharedTamr
   ThrowNotYetBuilt("CZelFactory::CreateSample", __LINE__);
 }
 
-ZEL::CZelSpectrumData* CZelFactory::CreateSpectrumData(const READ::CSharedTamrel&,
+READ::CSharedZelSpectrumData CZelFactory::CreateSpectrumData(const READ::CSharedTamrel&,
                                                        const READ::SZelSpectrumIndexEntry&) {
   ThrowNotYetBuilt("CZelFactory::CreateSpectrumData", __LINE__);
 }

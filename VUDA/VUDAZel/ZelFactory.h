@@ -31,8 +31,8 @@ public:
       const READ::CSharedTamrel& spTamrel, const Tamrel::CAnalysisDataEntry& analysisRecord) override;
   std::shared_ptr<READ::ISample> CreateSample(const READ::CSharedTamrel& spTamrel, uint32_t nSampleIdLow,
                                               uint32_t nSampleIdHigh) override;
-  ZEL::CZelSpectrumData* CreateSpectrumData(const READ::CSharedTamrel& spTamrel,
-                                            const READ::SZelSpectrumIndexEntry& entry) override;
+  READ::CSharedZelSpectrumData CreateSpectrumData(const READ::CSharedTamrel& spTamrel,
+                                                  const READ::SZelSpectrumIndexEntry& entry) override;
   std::shared_ptr<READ::ISpecData> CreateSpecDataProxy(const READ::CSharedZelSpectrumData& spData,
                                                        int32_t nDataKind) override;
   std::shared_ptr<READ::IVarTab> CreateVarTab(const READ::CSharedTamrel& spTamrel,

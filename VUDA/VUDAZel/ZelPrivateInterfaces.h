@@ -47,11 +47,11 @@ public:
   virtual ~IPrivatSampleZel() = default;
 };
 
-// Creates the state of one spectrum. The caller owns the returned object and wraps it in a
-// CSharedZelSpectrumData at once.
+// Creates the state of one spectrum. It comes back already shared, so that its holders never
+// need to know its class, not even to delete it.
 class IPrivatSpectrumZel {
 public:
-  virtual ZEL::CZelSpectrumData* CreateSpectrumData(const CSharedTamrel& spTamrel,
+  virtual CSharedZelSpectrumData CreateSpectrumData(const CSharedTamrel& spTamrel,
                                                     const SZelSpectrumIndexEntry& entry) = 0;
   virtual ~IPrivatSpectrumZel() = default;
 };
