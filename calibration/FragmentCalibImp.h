@@ -46,25 +46,15 @@ public:
     // The main constants are those of the embedded time-of-flight record (modes 0 to 2).
     int SetMainCalibConstants(double dC0, double dC1, double dC2, int nMode) override
     {
-        if (nMode < 0 || nMode > kCalibModeMaxPolynomial) {
-            this->SetCalibrationError(kCalibInvalidMode);
-            return nMode;
+        if (StorePolynomialMainConstants(*this, this->m_cc.m_ccTOF, dC0, dC1, dC2, nMode)) {
+            this->m_cc.m_nCalibMode = nMode;
+            SyncEmbedded();
         }
-        this->m_cc.m_ccTOF.c0 = dC0;
-        this->m_cc.m_ccTOF.c1 = dC1;
-        this->m_cc.m_ccTOF.c2 = dC2;
-        this->m_cc.m_ccTOF.m_nCalibMode = nMode;
-        this->m_cc.m_nCalibMode = nMode;
-        SyncEmbedded();
         return nMode;
     }
     int GetMainCalibConstants(double& dC0, double& dC1, double& dC2, int& nMode) const override
     {
-        dC0 = this->m_cc.m_ccTOF.c0;
-        dC1 = this->m_cc.m_ccTOF.c1;
-        dC2 = this->m_cc.m_ccTOF.c2;
-        nMode = this->m_cc.m_nCalibMode;
-        return nMode;
+        return LoadPolynomialMainConstants(this->m_cc.m_ccTOF, dC0, dC1, dC2, nMode);
     }
 
     // The strategy's own index offset comes on top of the embedded calibrator's.

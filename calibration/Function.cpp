@@ -1,17 +1,11 @@
 #include "calibration/Function.h"
 
+#include "calibration/MonotoneInverse.h"
+
 #include <cmath>
 #include <stdexcept>
 
 namespace ZENIT::VNK {
-
-namespace {
-
-// Bisection halves the bracket per step; 200 steps take any finite double bracket below one
-// unit in the last place.
-constexpr int kMaxRootSteps = 200;
-
-} // namespace
 
 CFunction::CFunction(int nKind, const std::vector<double>& vecDomain, const std::vector<double>& vecCoeffs)
     : m_dLow(0.0), m_dHigh(0.0), m_vecCoeffs(vecCoeffs)
@@ -43,7 +37,7 @@ bool CFunction::FindRoot(double dTarget, double dLow, double dHigh, double& dRoo
 {
     if (!(dLow <= dHigh))
         return false;
-    double dFLow = Value(dLow) - dTarget;
+    const double dFLow = Value(dLow) - dTarget;
     const double dFHigh = Value(dHigh) - dTarget;
     if (dFLow == 0.0) {
         dRoot = dLow;
@@ -55,23 +49,7 @@ bool CFunction::FindRoot(double dTarget, double dLow, double dHigh, double& dRoo
     }
     if (std::isnan(dFLow) || std::isnan(dFHigh) || (dFLow < 0.0) == (dFHigh < 0.0))
         return false;
-    for (int nStep = 0; nStep < kMaxRootSteps; ++nStep) {
-        const double dMid = dLow + 0.5 * (dHigh - dLow);
-        if (dMid <= dLow || dMid >= dHigh)
-            break;
-        const double dFMid = Value(dMid) - dTarget;
-        if (dFMid == 0.0) {
-            dRoot = dMid;
-            return true;
-        }
-        if ((dFMid < 0.0) == (dFLow < 0.0)) {
-            dLow = dMid;
-            dFLow = dFMid;
-        } else {
-            dHigh = dMid;
-        }
-    }
-    dRoot = dLow + 0.5 * (dHigh - dLow);
+    dRoot = BisectSignChange([this](double dX) { return Value(dX); }, dTarget, dLow, dFLow, dHigh);
     return true;
 }
 

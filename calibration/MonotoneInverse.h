@@ -4,6 +4,30 @@
 
 namespace ZENIT::VNK {
 
+// Narrows [dLow, dHigh], over which f - dTarget changes sign (dGLow is its value at dLow), by
+// bisection to a point within an ulp or two of a root. 200 halvings take any finite bracket
+// below one unit in the last place.
+template <class TFunction>
+double BisectSignChange(TFunction f, double dTarget, double dLow, double dGLow, double dHigh)
+{
+    constexpr int kMaxBisection = 200;
+    for (int i = 0; i < kMaxBisection; ++i) {
+        const double dMid = dLow + 0.5 * (dHigh - dLow);
+        if (dMid <= dLow || dMid >= dHigh)
+            break;
+        const double dGMid = f(dMid) - dTarget;
+        if (dGMid == 0.0)
+            return dMid;
+        if ((dGMid < 0.0) == (dGLow < 0.0)) {
+            dLow = dMid;
+            dGLow = dGMid;
+        } else {
+            dHigh = dMid;
+        }
+    }
+    return dLow + 0.5 * (dHigh - dLow);
+}
+
 // Solves f(x) = dTarget for x >= dLower, starting near dGuess. The search first widens a
 // bracket around the guess (doubling its step) until f - dTarget changes sign, then bisects it,
 // so it never diverges on a function that is not monotone and stops after a bounded number of
@@ -12,7 +36,6 @@ template <class TFunction>
 bool SolveNear(TFunction f, double dTarget, double dGuess, double dLower, double& dResult)
 {
     constexpr int kMaxWidening = 80;
-    constexpr int kMaxBisection = 200;
     constexpr double kRelativeFirstStep = 1e-6;
     constexpr double kAbsoluteFirstStep = 1e-9;
 
@@ -63,23 +86,7 @@ bool SolveNear(TFunction f, double dTarget, double dGuess, double dLower, double
     }
     if (!bBracketed)
         return false;
-    for (int i = 0; i < kMaxBisection; ++i) {
-        const double dMid = dLow + 0.5 * (dHigh - dLow);
-        if (dMid <= dLow || dMid >= dHigh)
-            break;
-        const double dGMid = f(dMid) - dTarget;
-        if (dGMid == 0.0) {
-            dResult = dMid;
-            return true;
-        }
-        if ((dGMid < 0.0) == (dGLow < 0.0)) {
-            dLow = dMid;
-            dGLow = dGMid;
-        } else {
-            dHigh = dMid;
-        }
-    }
-    dResult = dLow + 0.5 * (dHigh - dLow);
+    dResult = BisectSignChange(f, dTarget, dLow, dGLow, dHigh);
     return true;
 }
 

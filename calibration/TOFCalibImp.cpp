@@ -172,24 +172,13 @@ bool CTOFCalibImp::Calibrate(const VectorDouble& vecRaw, const VectorDouble& vec
 
 int CTOFCalibImp::SetMainCalibConstants(double dC0, double dC1, double dC2, int nMode)
 {
-    if (nMode < 0 || nMode > kCalibModeMaxPolynomial) {
-        SetCalibrationError(kCalibInvalidMode);
-        return nMode;
-    }
-    m_cc.c0 = dC0;
-    m_cc.c1 = dC1;
-    m_cc.c2 = dC2;
-    m_cc.m_nCalibMode = nMode;
+    StorePolynomialMainConstants(*this, m_cc, dC0, dC1, dC2, nMode);
     return nMode;
 }
 
 int CTOFCalibImp::GetMainCalibConstants(double& dC0, double& dC1, double& dC2, int& nMode) const
 {
-    dC0 = m_cc.c0;
-    dC1 = m_cc.c1;
-    dC2 = m_cc.c2;
-    nMode = m_cc.m_nCalibMode;
-    return nMode;
+    return LoadPolynomialMainConstants(m_cc, dC0, dC1, dC2, nMode);
 }
 
 } // namespace ZENIT::VNK

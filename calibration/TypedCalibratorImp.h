@@ -54,4 +54,31 @@ protected:
     TConstants m_cc;
 };
 
+// The main constants of records that hold c0, c1 and c2 with the fit modes 0 to 2: a mode out of
+// range changes nothing, records 104 and gives false.
+template <class TConstants>
+bool StorePolynomialMainConstants(CCalibratorImp& imp, TConstants& cc, double dC0, double dC1, double dC2, int nMode)
+{
+    if (nMode < 0 || nMode > kCalibModeMaxPolynomial) {
+        imp.SetCalibrationError(kCalibInvalidMode);
+        return false;
+    }
+    cc.c0 = dC0;
+    cc.c1 = dC1;
+    cc.c2 = dC2;
+    cc.m_nCalibMode = nMode;
+    return true;
+}
+
+// Returns the mode.
+template <class TConstants>
+int LoadPolynomialMainConstants(const TConstants& cc, double& dC0, double& dC1, double& dC2, int& nMode)
+{
+    dC0 = cc.c0;
+    dC1 = cc.c1;
+    dC2 = cc.c2;
+    nMode = cc.m_nCalibMode;
+    return nMode;
+}
+
 } // namespace ZENIT::VNK

@@ -198,3 +198,23 @@ TEST(ZUZUStrategy, RoundTripWithAnInstalledCorrection)
     CCalibrator copy(cal);
     EXPECT_EQ(copy.RawToMass(33333.0), cal.RawToMass(33333.0));
 }
+
+TEST(FragmentStrategies, MainConstantsAreThoseOfTheEmbeddedTimeOfFlightScale)
+{
+    CCalibrator cal = ReadyCalibrator(ZUZUConstants({}));
+    double dC0, dC1, dC2;
+    int nMode;
+    cal.GetMainCalibConstants(dC0, dC1, dC2, nMode);
+    EXPECT_EQ(dC0, 120.0);
+    EXPECT_EQ(dC1, 1e6);
+
+    EXPECT_EQ(cal.SetMainCalibConstants(220.0, 1e6, 0.0, kCalibModeLine), kCalibModeLine);
+    CCalibrator tof = ReadyCalibrator(TOFConstants(100.0, 0.5, 220.0, 1e6, 0.0));
+    EXPECT_EQ(cal.MassToRaw(1000.0), tof.MassToRaw(1000.0));
+
+    EXPECT_EQ(cal.SetMainCalibConstants(0.0, 1.0, 0.0, 5), 5);
+    EXPECT_EQ(cal.GetCalibrationError(), kCalibInvalidMode);
+    cal.GetMainCalibConstants(dC0, dC1, dC2, nMode);
+    EXPECT_EQ(dC0, 220.0);
+    EXPECT_EQ(nMode, kCalibModeLine);
+}
