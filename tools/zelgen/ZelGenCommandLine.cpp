@@ -59,6 +59,11 @@ ZRL::GENERIC::CDateTime ParseDateTime(const std::string& strOption, const std::s
                   &chSeparator, &nHour, &nMinute, &nSecond, &nUsed) != 7 ||
       static_cast<size_t>(nUsed) != strValue.size() || (chSeparator != ' ' && chSeparator != 'T'))
     throw CUsageError(strOption + " needs \"YYYY-MM-DD HH:MM:SS\", not \"" + strValue + "\"");
+  // The stored form accepts any day up to 31; the variables derived from the date need a real one.
+  const bool bLeap = (nYear % 4 == 0 && nYear % 100 != 0) || nYear % 400 == 0;
+  const int arnDays[12] = {31, bLeap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (nMonth >= 1 && nMonth <= 12 && nDay > arnDays[nMonth - 1])
+    throw CUsageError(strOption + ": \"" + strValue + "\" is no valid date and time");
   try {
     return ZRL::GENERIC::CDateTime(nYear, nMonth, nDay, nHour, nMinute, nSecond);
   } catch (const std::exception&) {
@@ -111,6 +116,7 @@ SZelGenOptions ParseCommandLine(const std::vector<std::string>& vecArgs) {
          if (s.nModuleKind == 0) s.nModuleKey = 0;
        }},
       {"--compress", [&](auto& o, auto& v) { s.bCompress = ParseChoice<bool>(o, v, {{"on", true}, {"off", false}}); }},
+      {"--records", [&](auto& o, auto& v) { s.bOldestRecords = ParseChoice<bool>(o, v, {{"newest", false}, {"oldest", true}}); }},
       {"--sessions", [&](auto& o, auto& v) { options.nSessions = static_cast<uint32_t>(ParseUnsigned(o, v, 1, 100000)); }},
       {"--operator", [&](auto&, auto& v) { s.strOperator = v; }},
       {"--sample", [&](auto&, auto& v) { s.strSample = v; }},
@@ -163,6 +169,8 @@ SZelGenOptions ParseCommandLine(const std::vector<std::string>& vecArgs) {
     }
   }
   if (!options.bHelp && !bDirectorySeen) throw CUsageError("no analysis directory given (see --help)");
+  if (options.bLive && s.bOldestRecords)
+    throw CUsageError("--live needs the analysis status, which --records oldest does not store");
   // Formats before 4 hold 32-bit ticks only; refuse before anything is written.
   const double dLastSeconds = s.content.dStartSeconds +
                               options.nSpectra * ZELWRITER::CSyntheticAcquisition::MAX_SCAN_SECONDS;
@@ -215,6 +223,8 @@ Layout:
       --module-kind K        acquisition module block of kind 1000 or 5000, or none (then the
                              module key is 0) (default 1000)
       --compress on|off      deflate block payloads where that makes them smaller (default on)
+      --records VERSIONS     newest (analysis 2.1, method 3.1, sample 2.1) or oldest (1.0, 3.0,
+                             2.0; the analysis record then stores no status) (default newest)
       --sessions N           spread the spectra over N sessions (default 1)
 
 Live acquisition:

@@ -1,72 +1,91 @@
 #include "tools/zelwriter/AnalysisRecords.h"
 
-#include "ZRL/ZRLGeneric/DateTimeTZI.h"
-#include "ZRL/ZRLGeneric/MagicNumber.h"
-#include "ZRL/ZRLGeneric/VersionNumber.h"
+#include "ZODS-Core/DataStorageService/Structs/AnalysisDataEntry.h"
+#include "ZODS-Core/DataStorageService/Structs/MethodDataEntry.h"
+#include "ZODS-Core/DataStorageService/Structs/SampleDataEntry.h"
+#include "ZODS-Core/DataStorageService/Structs/UserEntry.h"
+#include "ZRL/ZRLGeneric/Binary.h"
 
 namespace ZENIT::ZELWRITER {
 
 using ZRL::GENERIC::CBinary;
-using ZRL::GENERIC::CDateTimeTZI;
-using ZRL::GENERIC::CMagicNumber;
-using ZRL::GENERIC::CVersionNumber;
 
 namespace {
 
-constexpr uint32_t NONE = 0xFFFFFFFF;  // what a fresh record holds in an unused integer
+constexpr uint32_t NONE = Tamrel::RECORD_UNSET;
+
+template <typename TRecord>
+CBinary Encode(const TRecord& record) {
+  CBinary binary;
+  record.WriteTo(binary);
+  return binary;
+}
 
 }  // namespace
 
 std::vector<SUserRecord> UsersOf(const SAnalysisSettings& settings) {
-  std::vector<SUserRecord> vecUsers = {{{1, 0}, "admin"}, {settings.operatorId, settings.strOperator},
-                                       {{3, 0}, "service"}};
-  return vecUsers;
+  return {{{1, 0}, "admin"}, {settings.operatorId, settings.strOperator}, {{3, 0}, "service"}};
 }
 
 CBinary EncodeAnalysisRecord(const SAnalysisSettings& s, uint32_t nStatus) {
-  CBinary b;
-  b << CMagicNumber("CAnalysisDataEntry") << CVersionNumber(2, 1) << s.analysisId.nLow
-    << s.analysisId.nHigh << std::string("zelgen run");
-  const uint32_t arnValues[14] = {s.methodId.nLow, s.methodId.nHigh, 1, 0, s.sampleId.nLow,
-                                  s.sampleId.nHigh, 4, NONE, NONE, NONE, s.operatorId.nLow,
-                                  s.operatorId.nHigh, NONE, NONE};
-  for (uint32_t n : arnValues) b << n;
-  b << uint32_t{17} << CDateTimeTZI(s.acquired) << std::string("synthetic acquisition") << true
-    << std::string() << uint32_t{5};
-  b << false << true << false << false;
-  b << uint32_t{0} << uint32_t{1} << uint32_t{2} << uint32_t{3} << uint32_t{0} << uint32_t{0};
-  b << nStatus;
-  return b;
+  Tamrel::CAnalysisDataEntry entry;
+  entry.m_version = s.bOldestRecords ? ZRL::GENERIC::CVersionNumber(1, 0) : ZRL::GENERIC::CVersionNumber(2, 1);
+  entry.m_nAnalysisIdLow = s.analysisId.nLow;
+  entry.m_nAnalysisIdHigh = s.analysisId.nHigh;
+  entry.m_strText1 = "zelgen run";
+  entry.m_arnValues = {s.methodId.nLow, s.methodId.nHigh, 1, 0, s.sampleId.nLow, s.sampleId.nHigh, 4,
+                       NONE, NONE, NONE, s.operatorId.nLow, s.operatorId.nHigh, NONE, NONE};
+  entry.m_nValueV2 = 17;
+  entry.m_acquisitionDateTime = s.acquired;
+  entry.m_strText2 = "synthetic acquisition";
+  entry.m_bFlag = true;
+  entry.m_nValue = 5;
+  entry.m_arbFlags = {false, true, false, false};
+  entry.m_arnValues4 = {0, 1, 2, 3};
+  entry.m_arnValuesV2 = {0, 0};
+  entry.m_nStatus = nStatus;
+  return Encode(entry);
 }
 
 CBinary EncodeUserRecord(const SUserRecord& user) {
-  CBinary b;
-  b << CMagicNumber("CUserEntry") << CVersionNumber(1, 0) << user.id.nLow << user.id.nHigh
-    << uint32_t{0} << user.strName << std::string() << std::string("lab") << uint32_t{0}
-    << uint32_t{1};
-  return b;
+  Tamrel::CUserEntry entry;
+  entry.m_nUserIdLow = user.id.nLow;
+  entry.m_nUserIdHigh = user.id.nHigh;
+  entry.m_nValue = 0;
+  entry.m_strName = user.strName;
+  entry.m_strText3 = "lab";
+  entry.m_arnValues2 = {0, 1};
+  return Encode(entry);
 }
 
 CBinary EncodeMethodRecord(const SAnalysisSettings& s) {
-  CBinary b;
-  b << CMagicNumber("CMethodDataEntry") << CVersionNumber(3, 1) << s.methodId.nLow
-    << s.methodId.nHigh << uint32_t{1} << std::string("D:\\Methods\\standard.m") << s.strMethod
-    << static_cast<const ZRL::GENERIC::CDateTime&>(s.acquired);
-  b << uint32_t{1} << uint32_t{2} << uint32_t{3} << uint32_t{4} << std::string("method note")
-    << uint32_t{9};
-  b << false << true << true << false << true;
-  for (uint32_t n = 0; n < 6; ++n) b << n;
-  return b;
+  Tamrel::CMethodDataEntry entry;
+  entry.m_version = s.bOldestRecords ? ZRL::GENERIC::CVersionNumber(3, 0) : ZRL::GENERIC::CVersionNumber(3, 1);
+  entry.m_arnValues3 = {s.methodId.nLow, s.methodId.nHigh, 1};
+  entry.m_strText1 = "D:\\Methods\\standard.m";
+  entry.m_strName = s.strMethod;
+  entry.m_dateTime = s.acquired;
+  entry.m_arnValues4 = {1, 2, 3, 4};
+  entry.m_strText3 = "method note";
+  entry.m_nValue = 9;
+  entry.m_arbFlags3 = {false, true, true};
+  entry.m_bFlagV31 = !s.bOldestRecords;
+  entry.m_bFlag = true;
+  entry.m_arnValues6 = {0, 1, 2, 3, 4, 5};
+  return Encode(entry);
 }
 
 CBinary EncodeSampleRecord(const SAnalysisSettings& s) {
-  CBinary b;
-  b << CMagicNumber("CSampleDataEntry") << CVersionNumber(2, 1) << s.sampleId.nLow
-    << s.sampleId.nHigh << s.strSample << static_cast<const ZRL::GENERIC::CDateTime&>(s.acquired)
-    << std::string("tray 1") << uint32_t{1} << uint32_t{2};
-  for (uint32_t n = 7; n < 11; ++n) b << n;
-  b << uint32_t{0} << uint32_t{0};
-  return b;
+  Tamrel::CSampleDataEntry entry;
+  entry.m_version = s.bOldestRecords ? ZRL::GENERIC::CVersionNumber(2, 0) : ZRL::GENERIC::CVersionNumber(2, 1);
+  entry.m_arnValues2a = {s.sampleId.nLow, s.sampleId.nHigh};
+  entry.m_strName = s.strSample;
+  entry.m_dateTime = s.acquired;
+  entry.m_strText2 = "tray 1";
+  entry.m_arnValues2b = {1, 2};
+  entry.m_arnValuesV21 = {7, 8, 9, 10};
+  entry.m_arnValues2c = {0, 0};
+  return Encode(entry);
 }
 
 }  // namespace ZENIT::ZELWRITER

@@ -9,10 +9,6 @@
 
 namespace ZENIT::ZELWRITER {
 
-// Acquisition status of the analysis record: readers keep looking for new spectra while it is 2.
-inline constexpr uint32_t ANALYSIS_STATUS_RUNNING = 2;
-inline constexpr uint32_t ANALYSIS_STATUS_FINISHED = 3;
-
 struct SUserRecord {
   SRecordId id;
   std::string strName;
@@ -22,8 +18,9 @@ struct SUserRecord {
 // account, so that readers must pick the operator by ID.
 std::vector<SUserRecord> UsersOf(const SAnalysisSettings& settings);
 
-// Payloads of the records the analysis opens with, in their newest stored versions: the
-// analysis record (2.1), a user (1.0), the method (3.1) and the sample (2.1).
+// Payloads of the records the analysis opens with, in the newest stored versions (analysis 2.1,
+// method 3.1, sample 2.1) or, with settings.bOldestRecords, the oldest (1.0, 3.0, 2.0; an
+// analysis record of 1.0 stores no status). Users are always 1.0.
 ZRL::GENERIC::CBinary EncodeAnalysisRecord(const SAnalysisSettings& settings, uint32_t nStatus);
 ZRL::GENERIC::CBinary EncodeUserRecord(const SUserRecord& user);
 ZRL::GENERIC::CBinary EncodeMethodRecord(const SAnalysisSettings& settings);

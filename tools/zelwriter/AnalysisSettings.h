@@ -38,6 +38,9 @@ struct SAnalysisSettings {
   ZRL::GENERIC::CVersionNumber directoryVersion{3, 0};
   ZRL::GENERIC::CVersionNumber varTabVersion{1, 1};
   bool bCompress = true;
+  // Records in their oldest stored versions; the analysis record then has no status, so a
+  // running acquisition cannot be written this way.
+  bool bOldestRecords = false;
   // Option 4 of the acquisition module block (1000 or 5000); 0 writes no module block, so
   // readers use the module key 0.
   uint32_t nModuleKind = MODULE_KIND_ACQUISITION;

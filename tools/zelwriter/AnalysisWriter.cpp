@@ -6,6 +6,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "ZODS-Core/DataStorageService/Structs/StructsConstants.h"
 #include "ZODS-Core/DataStorageService/Tamrel/DataBlockTypes.h"
 #include "ZODS-Core/DataStorageService/Tamrel/Tamrel.h"
 #include "ZODS-Core/DataStorageService/Tamrel/WriteSession.h"
@@ -36,7 +37,8 @@ constexpr float SCAN_FACTOR_A = 0.5f;
 constexpr float SCAN_FACTOR_B_NORMAL = 0.25f;
 constexpr float SCAN_FACTOR_B_OTHER = 0.125f;
 
-OptionalLong Present(uint32_t nValue) { return OptionalLong(static_cast<int32_t>(nValue)); }
+// Record IDs and keys are unsigned; options hold them as stored, bit for bit.
+OptionalLong Present(int64_t nValue) { return OptionalLong(static_cast<int32_t>(nValue)); }
 
 uint32_t Saturate32(double dValue) {
   if (!(dValue > 0.0)) return 0;
@@ -44,7 +46,7 @@ uint32_t Saturate32(double dValue) {
                                 : static_cast<uint32_t>(std::llround(dValue));
 }
 
-void CheckSettings(const SAnalysisSettings& settings) {
+void CheckSettings(const SAnalysisSettings& settings, bool bRunning) {
   if (!IsSummaryFormat(settings.nSummaryFormat))
     throw std::invalid_argument("unknown summary format");
   if (settings.content.nPointsPerUnit <= 0)
@@ -55,6 +57,8 @@ void CheckSettings(const SAnalysisSettings& settings) {
   const auto& t = settings.varTabVersion;
   if (!(t == ZRL::GENERIC::CVersionNumber(1, 0) || t == ZRL::GENERIC::CVersionNumber(1, 1)))
     throw std::invalid_argument("the variable table version must be 1.0 or 1.1");
+  if (settings.bOldestRecords && bRunning)
+    throw std::invalid_argument("the oldest analysis record stores no status, so it cannot run");
   if (settings.nModuleKind == 0 && settings.nModuleKey != 0)
     throw std::invalid_argument("without a module block the module key is 0");
 }
@@ -72,7 +76,7 @@ SSyntheticSettings ContentFor(const SAnalysisSettings& settings) {
 
 CAnalysisWriter::CAnalysisWriter(const std::string& strDirectory, const SAnalysisSettings& settings,
                                  bool bRunning, bool bReplace)
-    : m_settings((CheckSettings(settings), settings)), m_acquisition(ContentFor(settings)) {
+    : m_settings((CheckSettings(settings, bRunning), settings)), m_acquisition(ContentFor(settings)) {
   namespace fs = std::filesystem;
   fs::create_directories(fs::path(strDirectory));
   const fs::path path = fs::path(strDirectory) / ANALYSIS_FILE_NAME;
@@ -109,8 +113,8 @@ void CAnalysisWriter::WriteRecords(bool bRunning) {
   // Stored plain with slack and the rewritable attribute: Finish rewrites the status in place,
   // which is the only change readers can see, as they take the first analysis block found.
   m_nAnalysisBlockId = Append(Tamrel::DATABLOCK_DS_ANALYSIS, Tamrel::ATTR_REWRITABLE, {},
-                              EncodeAnalysisRecord(s, bRunning ? ANALYSIS_STATUS_RUNNING
-                                                               : ANALYSIS_STATUS_FINISHED),
+                              EncodeAnalysisRecord(s, bRunning ? Tamrel::ANALYSIS_STATUS_RUNNING
+                                                               : Tamrel::ANALYSIS_STATUS_FINISHED),
                               ANALYSIS_SLACK, false);
   for (const SUserRecord& user : UsersOf(s))
     Append(Tamrel::DATABLOCK_DS_LS_USER, 0, {}, EncodeUserRecord(user), 0, true);
@@ -130,11 +134,11 @@ void CAnalysisWriter::WriteRecords(bool bRunning) {
   }
   CBinary binFormat;
   binFormat << s.nSummaryFormat;
-  WriteItem(ITEM_SUMMARY_FORMAT, 0, binFormat, 0);
-  WriteItem(ITEM_VARIABLE_TABLE, 0, CSyntheticAcquisition::VariableTable(s.varTabVersion).Encode(), 0);
+  WriteItem(Tamrel::ITEM_SUMMARY_FORMAT, 0, binFormat, 0);
+  WriteItem(Tamrel::ITEM_VARIABLE_TABLE, 0, CSyntheticAcquisition::VariableTable(s.varTabVersion).Encode(), 0);
 }
 
-void CAnalysisWriter::WriteItem(uint32_t nItem, uint32_t nSpectrum, const CBinary& binPayload,
+void CAnalysisWriter::WriteItem(int32_t nItem, uint32_t nSpectrum, const CBinary& binPayload,
                                 uint32_t nSlack) {
   const uint32_t nModule = ModuleKey();
   if (m_settings.eItems == EItemBlocks::Modern) {
@@ -145,17 +149,17 @@ void CAnalysisWriter::WriteItem(uint32_t nItem, uint32_t nSpectrum, const CBinar
     return;
   }
   switch (nItem) {
-    case ITEM_SUMMARY_FORMAT:
+    case Tamrel::ITEM_SUMMARY_FORMAT:
       Append(Tamrel::DATABLOCK_OLD_GLOBALDATA, 0, {Present(nModule)}, binPayload, nSlack, true);
       break;
-    case ITEM_VARIABLE_TABLE:
+    case Tamrel::ITEM_VARIABLE_TABLE:
       Append(Tamrel::DATABLOCK_OLD_VARTABLE, 0, {Present(nModule)}, binPayload, nSlack, true);
       break;
-    case ITEM_LINE_SPECTRUM:
+    case Tamrel::ITEM_LINE_SPECTRUM:
       Append(Tamrel::DATABLOCK_OLD_LINESPEC, 0, {Present(nModule), Present(nSpectrum)}, binPayload,
              nSlack, true);
       break;
-    case ITEM_PROFILE_SPECTRUM:
+    case Tamrel::ITEM_PROFILE_SPECTRUM:
       Append(Tamrel::DATABLOCK_OLD_SCANSPEC, 0, {Present(nModule), Present(nSpectrum)}, binPayload,
              nSlack, true);
       break;
@@ -168,7 +172,7 @@ void CAnalysisWriter::WriteSummary(uint32_t nSpectrum, const CBinary& binPayload
   if (m_settings.eSummaryBlocks == ESummaryBlocks::Modern) {
     Append(Tamrel::DATABLOCK_ANALYSIS_DATA_SUMMARY, 0,
            {Present(m_settings.analysisId.nLow), Present(m_settings.analysisId.nHigh),
-            Present(nSpectrum), Present(ITEM_LINE_SPECTRUM), Present(ModuleKey())},
+            Present(nSpectrum), Present(Tamrel::ITEM_LINE_SPECTRUM), Present(ModuleKey())},
            binPayload, 0, true);
   } else {
     Append(Tamrel::DATABLOCK_OLD_LINESPECQUICK, 0, {Present(ModuleKey())}, binPayload, 0, true);
@@ -214,7 +218,7 @@ void CAnalysisWriter::WriteSpectrum(const SSyntheticSpectrum& spectrum) {
   }
   line.m_vecSubRecords.push_back(MakeVariableValuesSubRecord(spectrum.vecValues));
   line.m_vecPeaks = spectrum.vecPeaks;
-  WriteItem(ITEM_LINE_SPECTRUM, nNumber, line.Encode(), SPECTRUM_SLACK);
+  WriteItem(Tamrel::ITEM_LINE_SPECTRUM, nNumber, line.Encode(), SPECTRUM_SLACK);
 
   if (m_settings.eProfile == EProfileCoding::None) return;
   CProfilePayload profile;
@@ -224,7 +228,7 @@ void CAnalysisWriter::WriteSpectrum(const SSyntheticSpectrum& spectrum) {
   profile.m_bZeroRun = m_settings.eProfile == EProfileCoding::ZeroRun ||
                        (m_settings.eProfile == EProfileCoding::Mixed && spectrum.nIndex % 2 == 1);
   profile.m_nGap = spectrum.nIndex % PROFILE_GAP_EVERY == PROFILE_GAP_EVERY - 1 ? PROFILE_GAP : 0;
-  WriteItem(ITEM_PROFILE_SPECTRUM, nNumber, profile.Encode(), SPECTRUM_SLACK);
+  WriteItem(Tamrel::ITEM_PROFILE_SPECTRUM, nNumber, profile.Encode(), SPECTRUM_SLACK);
 }
 
 void CAnalysisWriter::WriteSpectra(uint32_t nSpectra) {
@@ -246,7 +250,7 @@ void CAnalysisWriter::WriteSummaryCollection() {
     // Keyed like the search for the summaries: option 3, the spectrum, is absent.
     Append(Tamrel::DATABLOCK_ANALYSIS_DATA_SUMMARY_COLLECTION, 0,
            {Present(m_settings.analysisId.nLow), Present(m_settings.analysisId.nHigh), {},
-            Present(ITEM_LINE_SPECTRUM), Present(ModuleKey())},
+            Present(Tamrel::ITEM_LINE_SPECTRUM), Present(ModuleKey())},
            binCollection, 0, true);
   } else {
     Append(Tamrel::DATABLOCK_OLD_LINESPECQUICKCOLLECTION, 0, {Present(ModuleKey())}, binCollection,
@@ -264,7 +268,7 @@ void CAnalysisWriter::Finish() {
   if (m_bRunning) {
     m_pTamrel->RewriteDataBlock(m_nAnalysisBlockId, Tamrel::DATABLOCK_DS_ANALYSIS, m_nAnalysisBlockId,
                                 Tamrel::ATTR_REWRITABLE, {},
-                                EncodeAnalysisRecord(m_settings, ANALYSIS_STATUS_FINISHED));
+                                EncodeAnalysisRecord(m_settings, Tamrel::ANALYSIS_STATUS_FINISHED));
     m_bRunning = false;
   }
   m_pTamrel->Close();

@@ -56,7 +56,7 @@ public:
 private:
   void WriteRecords(bool bRunning);
   void WriteSpectrum(const SSyntheticSpectrum& spectrum);
-  void WriteItem(uint32_t nItem, uint32_t nSpectrum, const ZRL::GENERIC::CBinary& binPayload,
+  void WriteItem(int32_t nItem, uint32_t nSpectrum, const ZRL::GENERIC::CBinary& binPayload,
                  uint32_t nSlack);
   void WriteSummary(uint32_t nSpectrum, const ZRL::GENERIC::CBinary& binPayload);
   void WriteSummaryCollection();

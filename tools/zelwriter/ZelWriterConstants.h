@@ -1,26 +1,21 @@
 #pragma once
-// Numbers of the analysis payloads that the writer produces: summary format tags, data item
-// numbers, the sub-record tags of a line payload's tagged area, the profile format tag and the
-// fixed sizes of the payload layouts. Block type codes come from the container's record layer.
+// Numbers of the analysis payloads that the writer produces: summary format tags, the module
+// kind, the sub-record tags of a line payload's tagged area, the profile format tag and the fixed
+// sizes of the payload layouts. Block types and data item numbers come from the container and
+// record layers.
 
 #include <cstddef>
 #include <cstdint>
 
 namespace ZENIT::ZELWRITER {
 
-// Summary format tags, stored as data item 1000. Readers compare them as signed 32-bit values,
-// so the order is 0xBFA00001 < ... < 0xBFA00004 < 0 (0 being the newest layout).
+// Summary format tags, stored as the summary format item. Readers compare them as signed 32-bit
+// values, so the order is 0xBFA00001 < ... < 0xBFA00004 < 0 (0 being the newest layout).
 inline constexpr uint32_t SUMMARY_FORMAT_1 = 0xBFA00001;  // ticks only
 inline constexpr uint32_t SUMMARY_FORMAT_2 = 0xBFA00002;  // + spectrum number, precursors
 inline constexpr uint32_t SUMMARY_FORMAT_3 = 0xBFA00003;  // + 64-bit ticks, precursors
 inline constexpr uint32_t SUMMARY_FORMAT_4 = 0xBFA00004;  // summary is final: 64-bit ticks used
 inline constexpr uint32_t SUMMARY_FORMAT_0 = 0;           // newest, same fields as format 4
-
-// Data item numbers (option 4 of an item block).
-inline constexpr uint32_t ITEM_SUMMARY_FORMAT = 1000;
-inline constexpr uint32_t ITEM_VARIABLE_TABLE = 1010;
-inline constexpr uint32_t ITEM_LINE_SPECTRUM = 2000;
-inline constexpr uint32_t ITEM_PROFILE_SPECTRUM = 2010;
 
 // Option 4 of the acquisition module block: which module kind the block describes.
 inline constexpr uint32_t MODULE_KIND_ACQUISITION = 1000;

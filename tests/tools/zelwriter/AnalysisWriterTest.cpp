@@ -10,6 +10,11 @@
 
 #include "ZRL/ZRLGeneric/BinaryReader.h"
 #include "ZRL/ZRLGeneric/MagicNumber.h"
+#include "ZODS-Core/DataStorageService/Structs/DataItemReader.h"
+#include "ZODS-Core/DataStorageService/Structs/MethodDataEntry.h"
+#include "ZODS-Core/DataStorageService/Structs/SampleDataEntry.h"
+#include "ZODS-Core/DataStorageService/Structs/StructsConstants.h"
+#include "ZODS-Core/DataStorageService/Structs/UserEntry.h"
 #include "tests/platform/TempDir.h"
 #include "tests/tools/zelwriter/HexBytes.h"
 #include "tests/tools/zelwriter/SummaryFields.h"
@@ -49,6 +54,40 @@ std::vector<uint8_t> FileBytes(const std::string& strPath) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The records as the record readers decode them: the IDs that tie them together, the names.
+void ExpectRecords(const CWrittenAnalysis& analysis, const SAnalysisSettings& s) {
+  const Tamrel::CAnalysisDataEntry record = analysis.AnalysisRecord();
+  EXPECT_EQ(record.m_version, s.bOldestRecords ? ZRL::GENERIC::CVersionNumber(1, 0) : ZRL::GENERIC::CVersionNumber(2, 1));
+  EXPECT_EQ(record.m_nStatus, s.bOldestRecords ? Tamrel::ANALYSIS_STATUS_LEGACY : Tamrel::ANALYSIS_STATUS_FINISHED);
+  EXPECT_EQ(record.m_nAnalysisIdLow, s.analysisId.nLow);
+  EXPECT_EQ(record.m_nAnalysisIdHigh, s.analysisId.nHigh);
+  EXPECT_EQ(record.m_acquisitionDateTime, ZRL::GENERIC::CDateTimeTZI(s.acquired));
+
+  std::vector<std::string> vecOperators;
+  for (const auto& block : analysis.BlocksOfType(Tamrel::DATABLOCK_DS_LS_USER)) {
+    Tamrel::CUserEntry user;
+    CBinaryReader reader(block.binData);
+    user.ReadFrom(reader);
+    if (user.m_nUserIdLow == record.GetOperatorIdLow() && user.m_nUserIdHigh == record.GetOperatorIdHigh())
+      vecOperators.push_back(user.GetName());
+  }
+  EXPECT_EQ(vecOperators, std::vector<std::string>{s.strOperator});
+
+  Tamrel::CMethodDataEntry method;
+  const auto methodBlock = analysis.Exact(
+      Tamrel::DATABLOCK_DS_METHOD, Options({record.GetMethodIdLow(), record.GetMethodIdHigh(), 1, 0x3000, ABSENT}));
+  CBinaryReader methodReader(methodBlock.binData);
+  method.ReadFrom(methodReader);
+  EXPECT_EQ(method.GetName(), s.strMethod);
+
+  Tamrel::CSampleDataEntry sample;
+  const auto sampleBlock = analysis.Exact(
+      Tamrel::DATABLOCK_DS_SAMPLE, Options({record.GetSampleIdLow(), record.GetSampleIdHigh(), 0, 0, 0}));
+  CBinaryReader sampleReader(sampleBlock.binData);
+  sample.ReadFrom(sampleReader);
+  EXPECT_EQ(sample.GetName(), s.strSample);
+}
+
 // What readers find by the keys they search with: records, module, format, variable table,
 // and for every summary in search order the line (and profile) item it names.
 void ExpectContent(const CWrittenAnalysis& analysis, const SAnalysisSettings& s, uint32_t nSpectra) {
@@ -56,11 +95,7 @@ void ExpectContent(const CWrittenAnalysis& analysis, const SAnalysisSettings& s,
   const bool bModernItems = s.eItems == EItemBlocks::Modern;
   const int64_t nAidLow = s.analysisId.nLow, nAidHigh = s.analysisId.nHigh;
 
-  EXPECT_EQ(analysis.BlocksOfType(Tamrel::DATABLOCK_DS_ANALYSIS).size(), 1u);
-  EXPECT_EQ(analysis.AnalysisStatus(), ANALYSIS_STATUS_FINISHED);
-  EXPECT_EQ(analysis.BlocksOfType(Tamrel::DATABLOCK_DS_LS_USER).size(), 3u);
-  analysis.Exact(Tamrel::DATABLOCK_DS_METHOD, Options({42, 42, 1, 0x3000, ABSENT}));
-  analysis.Exact(Tamrel::DATABLOCK_DS_SAMPLE, Options({769, 7, 0, 0, 0}));
+  ExpectRecords(analysis, s);
   const auto vecModules = analysis.BlocksOfType(Tamrel::DATABLOCK_DS_MODULE);
   if (s.nModuleKind == 0) {
     EXPECT_TRUE(vecModules.empty());
@@ -69,21 +104,30 @@ void ExpectContent(const CWrittenAnalysis& analysis, const SAnalysisSettings& s,
     EXPECT_EQ(vecModules[0].arrOptions, Options({42, 42, nModule, s.nModuleKind, 0}));
   }
 
+  // Each item under its exact key, and the same payload through the record layer's item lookup.
   auto item = [&](uint32_t nItem, uint32_t nSpectrum) {
-    if (bModernItems)
-      return analysis.Exact(Tamrel::DATABLOCK_ANALYSIS_DATA_DATA,
-                            Options({nAidLow, nAidHigh, nSpectrum, nItem, nModule}));
-    const int32_t nType = nItem == ITEM_SUMMARY_FORMAT   ? Tamrel::DATABLOCK_OLD_GLOBALDATA
-                          : nItem == ITEM_VARIABLE_TABLE ? Tamrel::DATABLOCK_OLD_VARTABLE
-                          : nItem == ITEM_LINE_SPECTRUM  ? Tamrel::DATABLOCK_OLD_LINESPEC
+    const CBinary binLookedUp = Tamrel::ReadDataItem(
+        analysis.Container(), {s.analysisId.nLow, s.analysisId.nHigh, nSpectrum, nItem, nModule});
+    EXPECT_FALSE(binLookedUp.IsEmpty());
+    if (bModernItems) {
+      auto block = analysis.Exact(Tamrel::DATABLOCK_ANALYSIS_DATA_DATA,
+                                  Options({nAidLow, nAidHigh, nSpectrum, nItem, nModule}));
+      EXPECT_EQ(block.binData, binLookedUp);
+      return block;
+    }
+    const int32_t nType = nItem == Tamrel::ITEM_SUMMARY_FORMAT   ? Tamrel::DATABLOCK_OLD_GLOBALDATA
+                          : nItem == Tamrel::ITEM_VARIABLE_TABLE ? Tamrel::DATABLOCK_OLD_VARTABLE
+                          : nItem == Tamrel::ITEM_LINE_SPECTRUM  ? Tamrel::DATABLOCK_OLD_LINESPEC
                                                          : Tamrel::DATABLOCK_OLD_SCANSPEC;
-    const bool bPerSpectrum = nItem == ITEM_LINE_SPECTRUM || nItem == ITEM_PROFILE_SPECTRUM;
-    return analysis.Exact(nType, bPerSpectrum ? Options({nModule, nSpectrum}) : Options({nModule}));
+    const bool bPerSpectrum = nItem == Tamrel::ITEM_LINE_SPECTRUM || nItem == Tamrel::ITEM_PROFILE_SPECTRUM;
+    auto block = analysis.Exact(nType, bPerSpectrum ? Options({nModule, nSpectrum}) : Options({nModule}));
+    EXPECT_EQ(block.binData, binLookedUp);
+    return block;
   };
   CBinary binFormat;
   binFormat << s.nSummaryFormat;
-  EXPECT_EQ(item(ITEM_SUMMARY_FORMAT, 0).binData, binFormat);
-  const CBinary binVarTab = item(ITEM_VARIABLE_TABLE, 0).binData;
+  EXPECT_EQ(item(Tamrel::ITEM_SUMMARY_FORMAT, 0).binData, binFormat);
+  const CBinary binVarTab = item(Tamrel::ITEM_VARIABLE_TABLE, 0).binData;
   CBinaryReader varTab(binVarTab);
   EXPECT_NO_THROW(varTab >> ZRL::GENERIC::CMagicNumber("CGenericVarTab"));
 
@@ -101,13 +145,13 @@ void ExpectContent(const CWrittenAnalysis& analysis, const SAnalysisSettings& s,
       EXPECT_EQ(nNumber, i + 1);
     }
     EXPECT_EQ(vecSummaries[i].arrOptions, bModernSummaries
-                                              ? Options({nAidLow, nAidHigh, nNumber, ITEM_LINE_SPECTRUM, nModule})
+                                              ? Options({nAidLow, nAidHigh, nNumber, Tamrel::ITEM_LINE_SPECTRUM, nModule})
                                               : Options({nModule}));
     EXPECT_GT(fields.nTicks, nPreviousTicks);
     nPreviousTicks = fields.nTicks;
-    EXPECT_FALSE(item(ITEM_LINE_SPECTRUM, nNumber).binData.IsEmpty());
+    EXPECT_FALSE(item(Tamrel::ITEM_LINE_SPECTRUM, nNumber).binData.IsEmpty());
     if (s.eProfile != EProfileCoding::None) {
-      EXPECT_FALSE(item(ITEM_PROFILE_SPECTRUM, nNumber).binData.IsEmpty());
+      EXPECT_FALSE(item(Tamrel::ITEM_PROFILE_SPECTRUM, nNumber).binData.IsEmpty());
     }
   }
   if (s.eProfile == EProfileCoding::None) {
@@ -125,7 +169,7 @@ void ExpectContent(const CWrittenAnalysis& analysis, const SAnalysisSettings& s,
   }
   ASSERT_EQ(vecCollections.size(), 1u);
   EXPECT_EQ(vecCollections[0].arrOptions, bModernSummaries
-                                              ? Options({nAidLow, nAidHigh, ABSENT, ITEM_LINE_SPECTRUM, nModule})
+                                              ? Options({nAidLow, nAidHigh, ABSENT, Tamrel::ITEM_LINE_SPECTRUM, nModule})
                                               : Options({nModule}));
   CBinary binExpected;
   binExpected << nSpectra;
@@ -169,6 +213,7 @@ TEST(AnalysisWriter, EveryVariantOpensSoundWithItsBlocksWhereReadersLook) {
          s.directoryVersion = {2, 1};
          s.varTabVersion = {1, 0};
        }},
+      {"oldest records", [](SAnalysisSettings& s) { s.bOldestRecords = true; }},
       {"module kind 5000", [](SAnalysisSettings& s) { s.nModuleKind = 5000; }},
       {"no module",
        [](SAnalysisSettings& s) {
@@ -212,7 +257,7 @@ TEST(AnalysisWriter, CompressionSetting) {
     // The variable table deflates well: its stored size tells whether it was deflated.
     const auto block = analysis.Exact(Tamrel::DATABLOCK_ANALYSIS_DATA_DATA,
                                       Options({settings.analysisId.nLow, settings.analysisId.nHigh, 0,
-                                               ITEM_VARIABLE_TABLE, settings.nModuleKey}));
+                                               Tamrel::ITEM_VARIABLE_TABLE, settings.nModuleKey}));
     if (bCompress) {
       EXPECT_LT(block.nSpace, block.binData.GetSize());
     } else {
@@ -243,15 +288,15 @@ TEST(AnalysisWriter, LiveAcquisitionIsCompleteAfterEverySessionAndEndsFinished) 
     EXPECT_EQ(analysis.AnalysisStatus(), nStatus);
     EXPECT_EQ(analysis.BlocksOfType(Tamrel::DATABLOCK_ANALYSIS_DATA_SUMMARY).size(), nSpectra);
   };
-  expectState(ANALYSIS_STATUS_RUNNING, 0);
+  expectState(Tamrel::ANALYSIS_STATUS_RUNNING, 0);
   for (uint32_t nSession = 1; nSession <= 3; ++nSession) {
     writer.WriteSpectra(2);
     writer.CloseSession();
     SCOPED_TRACE(nSession);
-    expectState(ANALYSIS_STATUS_RUNNING, 2 * nSession);
+    expectState(Tamrel::ANALYSIS_STATUS_RUNNING, 2 * nSession);
   }
   writer.Finish();
-  expectState(ANALYSIS_STATUS_FINISHED, 6);
+  expectState(Tamrel::ANALYSIS_STATUS_FINISHED, 6);
   EXPECT_EQ(writer.GetSpectrumCount(), 6u);
 }
 
@@ -265,7 +310,7 @@ TEST(AnalysisWriter, OpenSessionLeavesEarlierSessionsReadable) {
   {
     CWrittenAnalysis analysis(writer.GetFilePath());
     EXPECT_GE(analysis.BlocksOfType(Tamrel::DATABLOCK_ANALYSIS_DATA_SUMMARY).size(), 3u);
-    EXPECT_EQ(analysis.AnalysisStatus(), ANALYSIS_STATUS_RUNNING);
+    EXPECT_EQ(analysis.AnalysisStatus(), Tamrel::ANALYSIS_STATUS_RUNNING);
   }
   EXPECT_EQ(std::filesystem::file_size(writer.GetFilePath()), nSizeBefore) << "the reader wrote";
   writer.Finish();

@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "ZODS-Core/DataStorageService/Structs/AnalysisDataEntry.h"
 #include "ZODS-Core/DataStorageService/Tamrel/Directory.h"
 #include "ZODS-Core/DataStorageService/Tamrel/Session.h"
 #include "ZODS-Core/DataStorageService/Tamrel/Tamrel.h"
-#include "ZRL/ZRLGeneric/Coding.h"
+#include "ZRL/ZRLGeneric/BinaryReader.h"
 
 namespace ZENIT::ZELWRITER::TEST {
 
@@ -34,6 +35,7 @@ public:
   explicit CWrittenAnalysis(const std::string& strFile) : m_tamrel(strFile, true) {}
 
   Tamrel::CTamrel& Container() { return m_tamrel; }
+  const Tamrel::CTamrel& Container() const { return m_tamrel; }
 
   std::vector<Tamrel::CTamrel::SDataBlock> BlocksOfType(int32_t nType) const {
     std::vector<Tamrel::CTamrel::SDataBlock> vecBlocks;
@@ -50,13 +52,17 @@ public:
     return nId == 0 ? Tamrel::CTamrel::SDataBlock{} : m_tamrel.ReadDataBlock(nId);
   }
 
-  // The status word, the last field of the analysis record.
-  uint32_t AnalysisStatus() const {
+  // The acquisition status of the analysis record.
+  uint32_t AnalysisStatus() const { return AnalysisRecord().m_nStatus; }
+
+  Tamrel::CAnalysisDataEntry AnalysisRecord() const {
+    Tamrel::CAnalysisDataEntry entry;
     const auto vecBlocks = BlocksOfType(Tamrel::DATABLOCK_DS_ANALYSIS);
     EXPECT_EQ(vecBlocks.size(), 1u);
-    if (vecBlocks.empty() || vecBlocks[0].binData.GetSize() < 4) return 0;
-    const auto& bin = vecBlocks[0].binData;
-    return ZRL::GENERIC::DecodeFixed32(bin.GetData() + bin.GetSize() - 4);
+    if (vecBlocks.empty()) return entry;
+    ZRL::GENERIC::CBinaryReader reader(vecBlocks[0].binData);
+    entry.ReadFrom(reader);
+    return entry;
   }
 
   // Opened clean, file checksum good, every block's checksum good.
