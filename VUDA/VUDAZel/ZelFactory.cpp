@@ -4,6 +4,11 @@
 #include "VUDA/VUDAGeneric/IAnalysis.h"
 #include "VUDA/VUDAGeneric/VudaConstants.h"
 #include "VUDA/VUDAGeneric/VudaExceptions.h"
+#include "VUDA/VUDAZel/ZelAnalysis.h"
+#include "VUDA/VUDAZel/ZelConstants.h"
+#include "VUDA/VUDAZel/ZelSample.h"
+#include "VUDA/VUDAZel/ZelSpecCollection.h"
+#include "ZRL/ZRLGeneric/FunctionProxy.h"
 
 namespace ZENIT::VUDA {
 
@@ -21,16 +26,26 @@ CZelFactory& CZelFactory::Instance() {
 }
 
 std::shared_ptr<READ::IAnalysis> CZelFactory::CreateAnalysis(const std::string& strDirectory) {
-  throw CVUDAFileException(strDirectory, SOURCE_UNIT_ZEL_FACTORY, __LINE__, VUDAERR_FILE_OPEN);
+  ZRL::GENERIC::InstallDefaultFunctionProxyIfNone();
+  // The file must lie directly in the directory, whatever the format detection found deeper.
+  const std::string strFilePath = strDirectory + READ::ZEL_PATH_SEPARATOR + READ::ZEL_FILE_NAME;
+  try {
+    return std::make_shared<READ::CZelAnalysis>(strFilePath, *this, *this);
+  } catch (const CVUDAIntegrityException&) {
+    throw;
+  } catch (...) {
+    throw CVUDAFileException(strDirectory, SOURCE_UNIT_ZEL_FACTORY, __LINE__, VUDAERR_FILE_OPEN);
+  }
 }
 
-std::shared_ptr<READ::ISpecCollection> CZelFactory::CreateSpecCollection(const READ::CSharedTamrel&,
-                                                                          const Tamrel::CAnalysisDataEntry&) {
-  ThrowNotYetBuilt("CZelFactory::CreateSpecCollection", __LINE__);
+std::shared_ptr<READ::ISpecCollection> CZelFactory::CreateSpecCollection(
+    const READ::CSharedTamrel& spTamrel, const Tamrel::CAnalysisDataEntry& analysisRecord) {
+  return std::make_shared<READ::CZelSpecCollection>(spTamrel, analysisRecord, *this, *this);
 }
 
-std::shared_ptr<READ::ISample> CZelFactory::CreateSample(const READ::CSharedTamrel&, uint32_t, uint32_t) {
-  ThrowNotYetBuilt("CZelFactory::CreateSample", __LINE__);
+std::shared_ptr<READ::ISample> CZelFactory::CreateSample(const READ::CSharedTamrel& spTamrel, uint32_t nSampleIdLow,
+                                                         uint32_t nSampleIdHigh) {
+  return std::make_shared<READ::CZelSample>(spTamrel, nSampleIdLow, nSampleIdHigh);
 }
 
 READ::CSharedZelSpectrumData CZelFactory::CreateSpectrumData(const READ::CSharedTamrel&,

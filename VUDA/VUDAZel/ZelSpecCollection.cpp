@@ -1,0 +1,178 @@
+#include "VUDA/VUDAZel/ZelSpecCollection.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "VUDA/VUDAGeneric/Report.h"
+#include "VUDA/VUDAGeneric/VudaConstants.h"
+#include "VUDA/VUDAGeneric/VudaExceptions.h"
+#include "VUDA/VUDAZel/ZelConstants.h"
+#include "VUDA/VUDAZel/ZelContainerAccess.h"
+#include "VUDA/VUDAZel/ZelRecords.h"
+#include "VUDA/VUDAZel/ZelSummaryRecord.h"
+#include "ZODS-Core/DataStorageService/Structs/DataItemReader.h"
+#include "ZRL/ZRLGeneric/BinaryReader.h"
+#include "ZRL/ZRLGeneric/MagicNumber.h"
+
+namespace ZENIT::VUDA::READ {
+
+using Tamrel::CTamrel;
+using Tamrel::OptionalLong;
+using ZRL::GENERIC::CBinary;
+using ZRL::GENERIC::CBinaryReader;
+
+namespace {
+
+constexpr const char* OP_GET_SPECTRUM = "CZelSpecCollection::GetSpectrum";
+constexpr uint32_t CBINARY_COUNT_SIZE = 4;
+
+}  // namespace
+
+CZelSpecCollection::CZelSpecCollection(CSharedTamrel spTamrel, const Tamrel::CAnalysisDataEntry& analysisRecord,
+                                       IPrivatSpectrumZel& spectrumFactory, IPrivatProxiesZel& proxiesFactory)
+    : m_analysisRecord(analysisRecord),
+      m_spTamrel(std::move(spTamrel)),
+      m_pSpectrumFactory(&spectrumFactory),
+      m_pProxiesFactory(&proxiesFactory) {
+  BuildIndex();
+}
+
+CTamrel::CSearchOptions CZelSpecCollection::SummaryKey(bool bOldBlocks) const {
+  const OptionalLong none = OptionalLong::Absent();
+  if (bOldBlocks)
+    return CTamrel::CSearchOptions(Tamrel::DATABLOCK_OLD_LINESPECQUICK, {OptionOf(m_nModuleKey), none, none, none, none});
+  return CTamrel::CSearchOptions(Tamrel::DATABLOCK_ANALYSIS_DATA_SUMMARY,
+                                 {OptionOf(m_analysisRecord.m_nAnalysisIdLow), OptionOf(m_analysisRecord.m_nAnalysisIdHigh),
+                                  none, OptionalLong(SUMMARY_ITEM), OptionOf(m_nModuleKey)});
+}
+
+uint32_t CZelSpecCollection::FindModuleKey() const {
+  try {
+    for (int32_t nKind : {MODULE_KIND_PRIMARY, MODULE_KIND_SECONDARY}) {
+      const CTamrel::CSearchOptions key(
+          Tamrel::DATABLOCK_DS_MODULE,
+          {OptionOf(m_analysisRecord.GetMethodIdLow()), OptionOf(m_analysisRecord.GetMethodIdHigh()),
+           OptionalLong::Wildcard(), OptionalLong(nKind), OptionalLong::Wildcard()});
+      const uint32_t nId = m_spTamrel->FindUniqueID(key, false);
+      if (nId == 0) continue;
+      const OptionalLong moduleKey = m_spTamrel->ReadDataBlock(nId).arrOptions[2];
+      return moduleKey.IsPresent() ? static_cast<uint32_t>(moduleKey.m_nValue) : MODULE_KEY_NONE;
+    }
+  } catch (const std::exception&) {
+    // Analyses without a readable module block store their spectra under module key 0.
+  }
+  return MODULE_KEY_NONE;
+}
+
+int32_t CZelSpecCollection::ReadSummaryFormat() const {
+  const CBinary binFormat = Tamrel::ReadDataItem(
+      *m_spTamrel, {m_analysisRecord.m_nAnalysisIdLow, m_analysisRecord.m_nAnalysisIdHigh, ANALYSIS_ITEM_SPECTRUM,
+                    Tamrel::ITEM_SUMMARY_FORMAT, m_nModuleKey});
+  if (binFormat.GetSize() == 0) return SUMMARY_FORMAT_NONE;
+  CBinaryReader reader(binFormat);
+  uint32_t nFormat = 0;
+  reader >> nFormat;
+  return static_cast<int32_t>(nFormat);
+}
+
+void CZelSpecCollection::AppendSummary(const CBinary& binSummary) {
+  SZelSpectrumIndexEntry entry;
+  DecodeSummaryRecord(binSummary, m_nSummaryFormat, static_cast<uint32_t>(m_vecIndex.size()), entry);
+  entry.m_nAnalysisIdLow = m_analysisRecord.m_nAnalysisIdLow;
+  entry.m_nAnalysisIdHigh = m_analysisRecord.m_nAnalysisIdHigh;
+  entry.m_nModuleKey = m_nModuleKey;
+  m_vecIndex.push_back(std::move(entry));
+  m_nSpectrumCount = static_cast<int32_t>(m_vecIndex.size());
+}
+
+void CZelSpecCollection::BuildIndex() {
+  m_nModuleKey = FindModuleKey();
+
+  CBinary binAnswer;
+  uint32_t nCount = 0;
+  for (bool bOldBlocks : {false, true}) {
+    binAnswer = GetSummaryContainer(*m_spTamrel, SummaryKey(bOldBlocks));
+    CBinaryReader header(binAnswer);
+    header >> ZRL::GENERIC::MagicCArray() >> nCount;
+    if (nCount == 0) continue;
+    m_bSummaryBlocksKnown = true;
+    m_bOldSummaryBlocks = bOldBlocks;
+    break;
+  }
+  m_nSummaryFormat = ReadSummaryFormat();
+
+  CBinaryReader reader(binAnswer);
+  uint32_t nStoredCount = 0;
+  reader >> ZRL::GENERIC::MagicCArray() >> nStoredCount;
+  // The count is stored data: trust it only as far as the bytes behind it can hold summaries.
+  m_vecIndex.reserve(std::min<size_t>(nCount, reader.GetRemaining() / CBINARY_COUNT_SIZE));
+  for (uint32_t i = 0; i < nCount; ++i) {
+    CBinary binSummary;
+    reader >> binSummary;
+    AppendSummary(binSummary);
+  }
+
+  if (m_vecIndex.size() == 1) {
+    // A lone spectrum with profile data is a profile-only acquisition: no line data, no time.
+    SZelSpectrumIndexEntry& entry = m_vecIndex.front();
+    const CBinary binProfile = Tamrel::ReadDataItem(
+        *m_spTamrel, {entry.m_nAnalysisIdLow, entry.m_nAnalysisIdHigh, entry.m_nSpectrumNumber,
+                      Tamrel::ITEM_PROFILE_SPECTRUM, entry.m_nModuleKey});
+    if (binProfile.GetSize() != 0) {
+      entry.m_dRetentionTime = 0.0;
+      entry.m_bProfileOnly = true;
+    }
+  }
+}
+
+void CZelSpecCollection::RefreshRunningAcquisition() {
+  if (m_analysisRecord.m_nStatus != Tamrel::ANALYSIS_STATUS_RUNNING) return;
+  CTamrel& tamrel = *m_spTamrel;
+  tamrel.RereadSessions();
+  if (ReadAnalysisRecord(tamrel).m_nStatus != Tamrel::ANALYSIS_STATUS_RUNNING)
+    m_analysisRecord.m_nStatus = Tamrel::ANALYSIS_STATUS_FINISHED;
+
+  std::vector<uint32_t> vecIds;
+  if (m_bSummaryBlocksKnown) {
+    vecIds = tamrel.FindUniqueIDs(SummaryBlocksKey(SummaryKey(m_bOldSummaryBlocks)));
+  } else {
+    // No summary yet when the index was built: whichever kind appears first is the analysis' kind.
+    for (bool bOldBlocks : {false, true}) {
+      vecIds = tamrel.FindUniqueIDs(SummaryBlocksKey(SummaryKey(bOldBlocks)));
+      if (vecIds.empty()) continue;
+      m_bSummaryBlocksKnown = true;
+      m_bOldSummaryBlocks = bOldBlocks;
+      break;
+    }
+  }
+  for (size_t i = m_vecIndex.size(); i < vecIds.size(); ++i) AppendSummary(tamrel.ReadDataBlock(vecIds[i]).binData);
+}
+
+CRetCode CZelSpecCollection::GetSpectrum(std::shared_ptr<ISpectrum>& spSpectrum, int32_t nIndex) {
+  ResetCurrentRetCode();
+  try {
+    if (nIndex < 0 || nIndex >= m_nSpectrumCount)
+      throw CVUDAInvalidIndex(OP_GET_SPECTRUM, SOURCE_UNIT_ZEL_SPEC_COLLECTION, __LINE__, VUDAERR_SPECTRUM_INDEX);
+    const CSharedZelSpectrumData spData =
+        m_pSpectrumFactory->CreateSpectrumData(m_spTamrel, m_vecIndex[static_cast<size_t>(nIndex)]);
+    spSpectrum = m_pProxiesFactory->CreateSpectrumProxy(spData);
+  } catch (const std::exception& e) {
+    ReportException(e, SEVERITY_ERROR);
+  }
+  return GetCurrentRetCode();
+}
+
+CRetCode CZelSpecCollection::GetSpectrumCount(int32_t& nCount) {
+  ResetCurrentRetCode();
+  RefreshRunningAcquisition();
+  nCount = m_nSpectrumCount;
+  return GetCurrentRetCode();
+}
+
+CRetCode CZelSpecCollection::GetCollectionKind(int32_t& nKind) {
+  ResetCurrentRetCode();
+  nKind = ZEL_COLLECTION_KIND;
+  return GetCurrentRetCode();
+}
+
+}  // namespace ZENIT::VUDA::READ

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "VUDA/VUDAGeneric/ISpecCollection.h"
+#include "VUDA/VUDAZel/ZelPrivateInterfaces.h"
+#include "VUDA/VUDAZel/ZelSpectrumIndexEntry.h"
+#include "ZODS-Core/DataStorageService/Structs/AnalysisDataEntry.h"
+#include "ZODS-Core/DataStorageService/Tamrel/Tamrel.h"
+
+namespace ZENIT::VUDA::READ {
+
+// The spectra of one analysis: an index entry per spectrum, built from the spectrum summaries at
+// construction (which throws what reading them throws). While the analysis record says the
+// acquisition is running, every count request first reads the container again and appends the
+// spectra written since; once the record says it stopped, the index never changes again.
+// Spectra are handed out in index order from 0; each keeps a copy of its entry.
+class CZelSpecCollection : public ISpecCollection {
+public:
+  CZelSpecCollection(CSharedTamrel spTamrel, const Tamrel::CAnalysisDataEntry& analysisRecord,
+                     IPrivatSpectrumZel& spectrumFactory, IPrivatProxiesZel& proxiesFactory);
+
+  CRetCode GetSpectrum(std::shared_ptr<ISpectrum>& spSpectrum, int32_t nIndex) override;
+  // Container and foundation failures of the refresh propagate as exceptions.
+  CRetCode GetSpectrumCount(int32_t& nCount) override;
+  CRetCode GetCollectionKind(int32_t& nKind) override;
+
+private:
+  void BuildIndex();
+  uint32_t FindModuleKey() const;
+  int32_t ReadSummaryFormat() const;
+  // The summaries under a key, as GetSummaryContainer answers them, appended to the index.
+  void AppendSummaries(const ZRL::GENERIC::CBinary& binAnswer);
+  void AppendSummary(const ZRL::GENERIC::CBinary& binSummary);
+  void RefreshRunningAcquisition();
+  Tamrel::CTamrel::CSearchOptions SummaryKey(bool bOldBlocks) const;
+
+  Tamrel::CAnalysisDataEntry m_analysisRecord;
+  CSharedTamrel m_spTamrel;
+  int32_t m_nSpectrumCount = 0;
+  std::vector<SZelSpectrumIndexEntry> m_vecIndex;
+  IPrivatSpectrumZel* m_pSpectrumFactory;
+  IPrivatProxiesZel* m_pProxiesFactory;
+
+  // Learnt while building the index: the keys every spectrum is stored under, the summary
+  // format, and which summary blocks the analysis has (none yet: both kinds are looked for).
+  uint32_t m_nModuleKey = 0;
+  int32_t m_nSummaryFormat = 0;
+  bool m_bSummaryBlocksKnown = false;
+  bool m_bOldSummaryBlocks = false;
+};
+
+}  // namespace ZENIT::VUDA::READ
