@@ -3,7 +3,6 @@
 #include "ZODS-Core/DataStorageService/Structs/RecordMagics.h"
 #include "ZRL/ZRLGeneric/Binary.h"
 #include "ZRL/ZRLGeneric/BinaryReader.h"
-#include "ZRL/ZRLGeneric/ZrlSuppException.h"
 
 namespace Tamrel {
 
@@ -20,12 +19,8 @@ const CVersionNumber V3_1(3, 1);
 
 void CMethodDataEntry::ReadFrom(CBinaryReader& reader) {
   reader >> MagicMethodDataEntry();
-  CVersionNumber version;  // unset, so the stream accepts any version and the check is ours
-  reader >> version;
-  if (version != V3_0 && version != V3_1)
-    throw ZENIT::ZRL::GENERIC::CZrlSuppException(ZENIT::ZRL::GENERIC::ZRLERR_WRONG_MAGIC,
-                                                 METHOD_VERSION_TEXT, METHOD_SOURCE_UNIT,
-                                                 METHOD_VERSION_LINE);
+  const CVersionNumber version =
+      ReadVersionOneOf(reader, V3_0, V3_1, METHOD_VERSION_TEXT, METHOD_SOURCE_UNIT, METHOD_VERSION_LINE);
   m_version = version;
   for (uint32_t& n : m_arnValues3) reader >> n;
   reader >> m_strText1 >> m_strName >> m_dateTime;

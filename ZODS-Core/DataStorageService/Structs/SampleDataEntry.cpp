@@ -3,7 +3,6 @@
 #include "ZODS-Core/DataStorageService/Structs/RecordMagics.h"
 #include "ZRL/ZRLGeneric/Binary.h"
 #include "ZRL/ZRLGeneric/BinaryReader.h"
-#include "ZRL/ZRLGeneric/ZrlSuppException.h"
 
 namespace Tamrel {
 
@@ -20,12 +19,8 @@ const CVersionNumber V2_1(2, 1);
 
 void CSampleDataEntry::ReadFrom(CBinaryReader& reader) {
   reader >> MagicSampleDataEntry();
-  CVersionNumber version;  // unset, so the stream accepts any version and the check is ours
-  reader >> version;
-  if (version != V2_0 && version != V2_1)
-    throw ZENIT::ZRL::GENERIC::CZrlSuppException(ZENIT::ZRL::GENERIC::ZRLERR_WRONG_MAGIC,
-                                                 SAMPLE_VERSION_TEXT, SAMPLE_SOURCE_UNIT,
-                                                 SAMPLE_VERSION_LINE);
+  const CVersionNumber version =
+      ReadVersionOneOf(reader, V2_0, V2_1, SAMPLE_VERSION_TEXT, SAMPLE_SOURCE_UNIT, SAMPLE_VERSION_LINE);
   m_version = version;
   const bool bV21 = version == V2_1;
   for (uint32_t& n : m_arnValues2a) reader >> n;

@@ -61,6 +61,16 @@ void CTamrel::CDirectory::DirEntry::SetOptions(
   }
 }
 
+void CTamrel::CDirectory::DirEntry::Set(int32_t nType, uint32_t nUniqueID, uint32_t nAttributes,
+                                         const std::array<OptionalLong, OPTION_COUNT>& arrOptions,
+                                         uint32_t nSpace) noexcept {
+  m_nType = nType;
+  m_nUniqueID = nUniqueID;
+  m_nAttributes = nAttributes;
+  SetOptions(arrOptions);
+  m_nSpace = nSpace;
+}
+
 void CTamrel::CDirectory::DirEntry::EncodeRawTo(uint8_t* pDst) const noexcept {
   EncodeFixed32(pDst, static_cast<uint32_t>(m_nType));
   EncodeFixed32(pDst + 4, m_nPosition);
@@ -261,12 +271,8 @@ void CTamrel::CDirectory::Add_T(int32_t nType, uint32_t nPosition, uint32_t nUni
     return;
   }
   DirEntry entry;
-  entry.m_nType = nType;
   entry.m_nPosition = nPosition;
-  entry.m_nUniqueID = nUniqueID;
-  entry.m_nAttributes = nAttributes;
-  entry.SetOptions(arrOptions);
-  entry.m_nSpace = nSpace;
+  entry.Set(nType, nUniqueID, nAttributes, arrOptions, nSpace);
   m_vecEntries.push_back(entry);
   Index(static_cast<uint32_t>(m_vecEntries.size() - 1));
 }
@@ -290,11 +296,7 @@ bool CTamrel::CDirectory::Change(uint32_t nOldUniqueID, int32_t nType, uint32_t 
   const SExactKey oldKey = KeyOf(entry);
   const int32_t nOldType = entry.m_nType;
 
-  entry.m_nType = nType;
-  entry.m_nUniqueID = nNewUniqueID;
-  entry.m_nAttributes = nAttributes;
-  entry.SetOptions(arrOptions);
-  entry.m_nSpace = nSpace;
+  entry.Set(nType, nNewUniqueID, nAttributes, arrOptions, nSpace);
 
   m_mapByID.erase(it);
   m_mapByID.insert_or_assign(nNewUniqueID, nIndex);

@@ -35,6 +35,9 @@ public:
     OptionalLong GetOption(int nIndex) const noexcept;
     std::array<OptionalLong, OPTION_COUNT> GetOptions() const noexcept;
     void SetOptions(const std::array<OptionalLong, OPTION_COUNT>& arrOptions) noexcept;
+    // Everything but the position, which a block keeps when it is rewritten in place.
+    void Set(int32_t nType, uint32_t nUniqueID, uint32_t nAttributes,
+             const std::array<OptionalLong, OPTION_COUNT>& arrOptions, uint32_t nSpace) noexcept;
 
     void EncodeRawTo(uint8_t* pDst) const noexcept;
     void DecodeRawFrom(const uint8_t* pSrc) noexcept;

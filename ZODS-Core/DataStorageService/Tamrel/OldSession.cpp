@@ -10,17 +10,7 @@ namespace Tamrel {
 CTamrel::COldSession::COldSession(CTamrel& tamrel, uint32_t nPosition)
     : CSession(tamrel, nPosition, tamrel.m_newDirectoryVersion) {
   const std::string& strPath = tamrel.m_strPath;
-  uint8_t arrHeader[SESSION_HEADER_SIZE];
-  uint32_t nReadAt = nPosition;
-  if (!tamrel.ReadData(nReadAt, arrHeader, SESSION_HEADER_SIZE))
-    ThrowDSS(TAMREL_ERR_SESSION_HEADER, "read error", strPath, __LINE__);
-  SSessionHeader header;
-  header.DecodeFrom(arrHeader);
-  if (header.nMagic != SESSION_MAGIC) {
-    LogProblem("Session: Magic mismatch @ " + Dec(nPosition) + " is: " + Hex08(header.nMagic) +
-               " but should be: " + Hex08(SESSION_MAGIC));
-    ThrowDSS(TAMREL_ERR_SESSION_HEADER, "magic mismatch", strPath, __LINE__);
-  }
+  const SSessionHeader header = ReadSessionHeader("Session", nullptr);
   m_nLength = header.nLength;
   m_nDirectoryOffset = header.nDirectoryOffset;
   m_nTag = header.nTag;

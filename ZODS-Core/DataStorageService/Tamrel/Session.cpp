@@ -153,6 +153,23 @@ uint32_t CTamrel::CSession::FindNext(const CSearchOptions& key, uint32_t nHandle
   return m_directory.FindNext(key, nHandle, nPosition, nUniqueID);
 }
 
+SSessionHeader CTamrel::CSession::ReadSessionHeader(const char* pszWho, const char* pszReadErrorLine) const {
+  const std::string& strPath = m_pTamrel->m_strPath;
+  uint8_t arrHeader[SESSION_HEADER_SIZE];
+  if (m_pTamrel->ReadAtRaw(m_nPosition, arrHeader, SESSION_HEADER_SIZE) < SESSION_HEADER_SIZE) {
+    if (pszReadErrorLine != nullptr) LogProblem(pszReadErrorLine);
+    ThrowDSS(TAMREL_ERR_SESSION_HEADER, "read error", strPath, __LINE__);
+  }
+  SSessionHeader header;
+  header.DecodeFrom(arrHeader);
+  if (header.nMagic != SESSION_MAGIC) {
+    LogProblem(std::string(pszWho) + ": Magic mismatch @ " + Dec(m_nPosition) + " is: " + Hex08(header.nMagic) +
+               " but should be: " + Hex08(SESSION_MAGIC));
+    ThrowDSS(TAMREL_ERR_SESSION_HEADER, "magic mismatch", strPath, __LINE__);
+  }
+  return header;
+}
+
 bool CTamrel::CSession::LoadHeaderAndChecksum(uint32_t nPosition, Md5Digest& digest) const {
   uint8_t arrHeader[BLOCK_HEADER_SIZE];
   if (m_pTamrel->ReadAtRaw(nPosition, arrHeader, BLOCK_HEADER_SIZE) < BLOCK_HEADER_SIZE) {

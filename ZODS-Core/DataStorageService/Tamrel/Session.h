@@ -5,6 +5,7 @@
 
 #include "ZODS-Core/DataStorageService/Tamrel/Directory.h"
 #include "ZODS-Core/DataStorageService/Tamrel/Tamrel.h"
+#include "ZODS-Core/DataStorageService/Tamrel/TamrelFormat.h"
 
 namespace Tamrel {
 
@@ -66,6 +67,10 @@ protected:
   // Reads the block at the position; returns the position after it (slack included), which may
   // lie beyond 32 bits for a damaged length.
   uint64_t ReadBlock(uint64_t nPosition, const SReadControl& control, SDataBlock& block) const;
+  // The session header at the session's position. A short read (logged when a line is given)
+  // and a wrong magic (logged as "<who>: Magic mismatch @ ...") fail with
+  // TAMREL_ERR_SESSION_HEADER.
+  SSessionHeader ReadSessionHeader(const char* pszWho, const char* pszReadErrorLine) const;
   // Header and stored checksum of a block, for the session checksum; false (logged) on failure.
   bool LoadHeaderAndChecksum(uint32_t nPosition, Md5Digest& digest) const;
 

@@ -51,7 +51,6 @@ void CTamrel::CWriteSession::AppendDataBlock(int32_t nType, uint32_t nUniqueID, 
 
 void CTamrel::CWriteSession::Finish() {
   CTamrel& tamrel = *m_pTamrel;
-  const std::string& strPath = tamrel.m_strPath;
   const Md5Digest digestSession = m_bChecksumStale ? ComputeSessionChecksum() : m_md5Session.Final();
   const uint32_t nDirectoryID = tamrel.GetNextUniqueID();
   tamrel.WriteFileHeader();
@@ -63,20 +62,11 @@ void CTamrel::CWriteSession::Finish() {
   m_nWritePosition += CHECKSUM_SIZE;
 
   // Length and directory offset go in last: until then the session reads as unfinished.
-  uint8_t arrHeader[SESSION_HEADER_SIZE];
-  if (tamrel.ReadAtRaw(m_nPosition, arrHeader, SESSION_HEADER_SIZE) < SESSION_HEADER_SIZE) {
-    LogProblem("CTamrel::CWriteSession::Finish(): Cannot read in header!");
-    ThrowDSS(TAMREL_ERR_SESSION_HEADER, "read error", strPath, __LINE__);
-  }
-  SSessionHeader header;
-  header.DecodeFrom(arrHeader);
-  if (header.nMagic != SESSION_MAGIC) {
-    LogProblem("Session:Finish: Magic mismatch @ " + Dec(m_nPosition) + " is: " + Hex08(header.nMagic) +
-               " but should be: " + Hex08(SESSION_MAGIC));
-    ThrowDSS(TAMREL_ERR_SESSION_HEADER, "magic mismatch", strPath, __LINE__);
-  }
+  SSessionHeader header =
+      ReadSessionHeader("Session:Finish", "CTamrel::CWriteSession::Finish(): Cannot read in header!");
   header.nLength = static_cast<uint32_t>(m_nWritePosition - m_nPosition);
   header.nDirectoryOffset = nDirectoryAt - m_nPosition;
+  uint8_t arrHeader[SESSION_HEADER_SIZE];
   header.EncodeTo(arrHeader);
   try {
     tamrel.WriteAt(m_nPosition, arrHeader, SESSION_HEADER_SIZE, TAMREL_ERR_SESSION_WRITE);
