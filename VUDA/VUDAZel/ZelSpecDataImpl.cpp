@@ -1,0 +1,108 @@
+#include "VUDA/VUDAZel/ZelSpecDataImpl.h"
+
+#include <string>
+#include <utility>
+
+#include "VUDA/VUDAGeneric/Report.h"
+#include "VUDA/VUDAGeneric/VudaConstants.h"
+#include "VUDA/VUDAGeneric/VudaExceptions.h"
+#include "VUDA/VUDAZel/LinePayloadReader.h"
+#include "VUDA/VUDAZel/ProfilePayloadReader.h"
+#include "ZODS-Core/DataStorageService/Structs/DataItemReader.h"
+#include "ZODS-Core/DataStorageService/Structs/StructsConstants.h"
+#include "ZRL/ZRLGeneric/ZrlException.h"
+
+namespace ZENIT::VUDA::ZEL {
+
+namespace {
+
+constexpr const char* OPERATION_CONSTRUCT = "CZelSpecDataImpl::CZelSpecDataImpl";
+
+}  // namespace
+
+CZelSpecDataImpl::CZelSpecDataImpl(READ::CSharedTamrel spTamrel, const READ::SZelSpectrumIndexEntry& entry,
+                                   int32_t nDataKind)
+    : m_spTamrel(std::move(spTamrel)), m_entry(entry), m_nDataKind(nDataKind) {
+  uint32_t nItem = 0;
+  if (nDataKind == DATA_KIND_LINE) {
+    nItem = Tamrel::ITEM_LINE_SPECTRUM;
+  } else if (nDataKind == DATA_KIND_PROFILE) {
+    nItem = Tamrel::ITEM_PROFILE_SPECTRUM;
+  } else {
+    const CVUDAInvalidIndex error(OPERATION_CONSTRUCT, SOURCE_UNIT_ZEL_SPEC_DATA_IMPL, __LINE__, VUDAERR_NO_LINE_DATA);
+    ReportException(error, SEVERITY_ERROR);
+    throw error;
+  }
+
+  // Container failures become this layer's own here, so that callers need to catch only those.
+  try {
+    m_binPayload = Tamrel::ReadDataItem(*m_spTamrel, {m_entry.m_nAnalysisIdLow, m_entry.m_nAnalysisIdHigh,
+                                                      m_entry.m_nSpectrumNumber, nItem, m_entry.m_nModuleKey});
+  } catch (const ZRL::GENERIC::CZrlException& e) {
+    throw CVUDAZrlException(std::string(OPERATION_CONSTRUCT) + " " + e.what(), SOURCE_UNIT_ZEL_SPEC_DATA_IMPL,
+                            __LINE__, VUDAERR_ZRL_READ);
+  }
+  if (m_binPayload.IsEmpty())
+    throw CVUDAZrlException(std::string(OPERATION_CONSTRUCT) + " Analysis " + std::to_string(m_entry.m_nAnalysisIdLow) +
+                                "/" + std::to_string(m_entry.m_nAnalysisIdHigh) + " spectrum " +
+                                std::to_string(nItem) + "/" + std::to_string(m_entry.m_nSpectrumNumber) +
+                                " not found ",
+                            SOURCE_UNIT_ZEL_SPEC_DATA_IMPL, __LINE__, VUDAERR_GENERAL);
+
+  if (nDataKind == DATA_KIND_LINE) {
+    const CLinePayloadReader line(m_binPayload, OPERATION_CONSTRUCT, SOURCE_UNIT_ZEL_SPEC_DATA_IMPL);
+    // The header's single-precision values, widened as they are.
+    const double dXMin = line.GetXMin();
+    const double dXMax = line.GetXMax();
+    line.DecodePeaks(m_vecMass, m_vecIntensity);
+    m_dXMin = dXMin;
+    m_dXMax = dXMax;
+  } else {
+    DecodeProfilePayload(m_binPayload, m_vecMass, m_vecIntensity, OPERATION_CONSTRUCT,
+                         SOURCE_UNIT_ZEL_SPEC_DATA_IMPL);
+    m_binPayload.Free();
+  }
+}
+
+CRetCode CZelSpecDataImpl::GetXValues(std::vector<double>& vecX, int32_t nUnit) const {
+  if (nUnit != UNIT_DEFAULT)
+    ReportException(CVUDAInvalidIndex("CZelSpecDataImpl::GetXValues", SOURCE_UNIT_ZEL_SPEC_DATA_IMPL, __LINE__,
+                                      VUDAERR_UNIT),
+                    SEVERITY_ERROR);
+  else
+    vecX = m_vecMass;
+  return GetCurrentRetCode();
+}
+
+CRetCode CZelSpecDataImpl::GetXMinMax(double& dMin, double& dMax, int32_t nUnit) const {
+  if (nUnit != UNIT_DEFAULT) {
+    ReportException(CVUDAInvalidIndex("CZelSpecDataImpl::GetXMinMax", SOURCE_UNIT_ZEL_SPEC_DATA_IMPL, __LINE__,
+                                      VUDAERR_UNIT),
+                    SEVERITY_ERROR);
+  } else {
+    dMin = m_dXMin;
+    dMax = m_dXMax;
+  }
+  return GetCurrentRetCode();
+}
+
+CRetCode CZelSpecDataImpl::GetYMinMax(double& dMin, double& dMax) const {
+  dMin = 0.0;
+  dMax = 0.0;
+  ReportException(CVUDANotImplException("CZelSpecDataImpl::GetYMinMax", SOURCE_UNIT_ZEL_SPEC_DATA_IMPL, __LINE__,
+                                        VUDAERR_NOT_IMPLEMENTED),
+                  SEVERITY_ERROR);
+  return GetCurrentRetCode();
+}
+
+double CZelSpecDataImpl::GetRetentionTime() const {
+  return CLinePayloadReader(m_binPayload, "CZelSpecDataImpl::GetRetentionTime", SOURCE_UNIT_ZEL_SPEC_DATA_IMPL)
+      .GetRetentionTime();
+}
+
+std::vector<double> CZelSpecDataImpl::GetPrecursors() const {
+  return CLinePayloadReader(m_binPayload, "CZelSpecDataImpl::GetPrecursors", SOURCE_UNIT_ZEL_SPEC_DATA_IMPL)
+      .GetPrecursors();
+}
+
+}  // namespace ZENIT::VUDA::ZEL

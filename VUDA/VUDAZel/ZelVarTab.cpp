@@ -1,0 +1,133 @@
+#include "VUDA/VUDAZel/ZelVarTab.h"
+
+#include <bit>
+#include <utility>
+
+#include "VUDA/VUDAGeneric/Report.h"
+#include "VUDA/VUDAGeneric/VudaConstants.h"
+#include "VUDA/VUDAGeneric/VudaExceptions.h"
+#include "VUDA/VUDAGeneric/VudaMessages.h"
+#include "VUDA/VUDAZel/GenericVarTab.h"
+#include "VUDA/VUDAZel/LinePayloadReader.h"
+#include "VUDA/VUDAZel/PayloadFormat.h"
+#include "VUDA/VUDAZel/ZelConstants.h"
+#include "VUDA/VUDAZel/ZelVarTabValueText.h"
+#include "ZODS-Core/DataStorageService/Structs/DataItemReader.h"
+#include "ZODS-Core/DataStorageService/Structs/StructsConstants.h"
+#include "ZRL/ZRLGeneric/BinaryReader.h"
+
+namespace ZENIT::VUDA::READ {
+
+using ZEL::CGenericVarTab;
+using ZEL::CGenericVarTabEntry;
+using ZEL::SVariableNumber;
+using ZEL::SVariableValuePair;
+
+namespace {
+
+constexpr const char* GROUP_OTHER = "Other";
+constexpr const char* ATTR_GROUP = "group";
+constexpr const char* ATTR_DESCRIPTION = "description";
+constexpr const char* ATTR_UNIT = "unit";
+constexpr const char* ATTR_DISPLAY_NAME = "displayname";
+constexpr const char* ATTR_INTERNAL_NAME = "internalname";
+constexpr const char* ATTR_SIMPLE_INDEX = "simplindex";
+constexpr const char* ATTR_VALUE = "value";
+
+Tamrel::SDataItemKey ItemKey(const SZelSpectrumIndexEntry& entry, uint32_t nSpectrum, uint32_t nItem) {
+  return {entry.m_nAnalysisIdLow, entry.m_nAnalysisIdHigh, nSpectrum, nItem, entry.m_nModuleKey};
+}
+
+}  // namespace
+
+bool CZelVarTab::MakeParameter(const CGenericVarTab& table, const SVariableValuePair& pair, CParameter& parameter) {
+  const CGenericVarTabEntry* pEntry = table.Find(pair.nVariableId);
+  if (pEntry == nullptr) return false;
+  SVariableNumber number;
+  if (pEntry->m_nValueType == ZEL::VARIABLE_TYPE_FLOAT) {
+    number.bFloat = true;
+    number.fValue = std::bit_cast<float>(pair.nBits);
+  } else if (pEntry->m_nValueType == ZEL::VARIABLE_TYPE_INTEGER) {
+    number.nValue = static_cast<int32_t>(pair.nBits);
+  } else {
+    return false;
+  }
+
+  std::string strText = ZEL::MakeValueText(*pEntry, number);
+  CParameter made;
+  // Clients see an enumerated variable's text in place of its number.
+  if (!pEntry->m_vecEnumKeys.empty()) made.SetValue(strText);
+  else if (number.bFloat) made.SetValue(number.fValue);
+  else made.SetValue(static_cast<long>(number.nValue));
+
+  std::string strGroup = table.GetGroupName(pEntry->m_nGroupIndex);
+  made.SetAttribute(ATTR_GROUP, strGroup.empty() ? GROUP_OTHER : std::move(strGroup));
+  made.SetAttribute(ATTR_DESCRIPTION, pEntry->m_strDescription);
+  made.SetAttribute(ATTR_UNIT, pEntry->m_strUnit);
+  made.SetAttribute(ATTR_DISPLAY_NAME, pEntry->m_strDisplayName);
+  made.SetAttribute(ATTR_INTERNAL_NAME, pEntry->m_strInternalName);
+  made.SetAttribute(ATTR_SIMPLE_INDEX, std::to_string(pair.nVariableId));
+  made.SetAttribute(ATTR_VALUE, std::move(strText));
+  parameter = std::move(made);
+  return true;
+}
+
+CZelVarTab::CZelVarTab(CSharedTamrel spTamrel, const SZelSpectrumIndexEntry& entry)
+    : m_spTamrel(std::move(spTamrel)), m_entry(entry) {
+  CGenericVarTab table;
+  const ZRL::GENERIC::CBinary binTable =
+      Tamrel::ReadDataItem(*m_spTamrel, ItemKey(m_entry, ANALYSIS_ITEM_SPECTRUM, Tamrel::ITEM_VARIABLE_TABLE));
+  if (!binTable.IsEmpty()) {
+    ZRL::GENERIC::CBinaryReader reader(binTable);
+    table.Read(reader);
+  }
+
+  const ZRL::GENERIC::CBinary binLine =
+      Tamrel::ReadDataItem(*m_spTamrel, ItemKey(m_entry, m_entry.m_nSpectrumNumber, Tamrel::ITEM_LINE_SPECTRUM));
+  if (!binLine.IsEmpty()) {
+    const ZEL::CLinePayloadReader line(binLine, "CZelVarTab::CZelVarTab", SOURCE_UNIT_ZEL_VAR_TAB);
+    for (const SVariableValuePair& pair : line.GetVariableValues()) {
+      CParameter parameter;
+      if (MakeParameter(table, pair, parameter)) m_mapParameters.emplace(pair.nVariableId, std::move(parameter));
+    }
+  }
+
+  m_nCount = static_cast<int32_t>(m_mapParameters.size());
+  m_vecByPosition.reserve(m_mapParameters.size());
+  for (const auto& [nId, parameter] : m_mapParameters) m_vecByPosition.push_back(&parameter);
+}
+
+CRetCode CZelVarTab::GetParameterCount(int32_t& nCount) {
+  ResetCurrentRetCode();
+  nCount = m_nCount;
+  return GetCurrentRetCode();
+}
+
+CRetCode CZelVarTab::GetParameterAt(CParameter& parameter, int32_t nPosition) {
+  ResetCurrentRetCode();
+  if (nPosition < 0 || nPosition >= m_nCount) {
+    ReportException(CVUDAInvalidIndex(MSG_INDEX_INVALID, SOURCE_UNIT_ZEL_VAR_TAB, __LINE__, VUDAERR_PARAMETER_INDEX),
+                    SEVERITY_WARNING);
+  } else {
+    parameter = *m_vecByPosition[static_cast<size_t>(nPosition)];
+  }
+  return GetCurrentRetCode();
+}
+
+CRetCode CZelVarTab::GetParameter(CParameter&, const std::string&) {
+  ResetCurrentRetCode();
+  ReportException(CVUDANotImplException("CZelVarTab::GetParameter", SOURCE_UNIT_ZEL_VAR_TAB, __LINE__,
+                                        VUDAERR_NOT_IMPLEMENTED),
+                  SEVERITY_ERROR);
+  return GetCurrentRetCode();
+}
+
+CRetCode CZelVarTab::GetEnum(std::vector<std::string>&, const std::string&) {
+  ResetCurrentRetCode();
+  ReportException(CVUDANotImplException("CZelVarTab::GetEnum", SOURCE_UNIT_ZEL_VAR_TAB, __LINE__,
+                                        VUDAERR_NOT_IMPLEMENTED),
+                  SEVERITY_ERROR);
+  return GetCurrentRetCode();
+}
+
+}  // namespace ZENIT::VUDA::READ
