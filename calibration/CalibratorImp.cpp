@@ -276,19 +276,15 @@ void CCalibratorImp::MarkCalibrated()
         SetCalibrationError(kCalibOk);
 }
 
-bool CCalibratorImp::RequireCalibrated(const char* szTrace)
+bool CCalibratorImp::ReportNotCalibrated(const char* szTrace)
 {
-    if (m_bCalibrated)
-        return true;
     SetCalibrationError(kCalibNotInitialised);
     CalibTrace(kTraceStrategy, "%s", szTrace);
     return false;
 }
 
-bool CCalibratorImp::RequireConstants(const char* szTrace) const
+bool CCalibratorImp::ReportNoConstants(const char* szTrace) const
 {
-    if (m_nCalibError != kCalibNotInitialised)
-        return true;
     CalibTrace(kTraceStrategy, "%s", szTrace);
     return false;
 }

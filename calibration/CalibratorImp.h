@@ -101,10 +101,17 @@ protected:
     void MarkCalibrated();
     // Guards of the conversions: false (with error code 100 and the trace) when the mass scale
     // is not calibrated, or when no constants were installed for the index scale.
-    bool RequireCalibrated(const char* szTrace);
-    bool RequireConstants(const char* szTrace) const;
+    bool RequireCalibrated(const char* szTrace) { return m_bCalibrated || ReportNotCalibrated(szTrace); }
+    bool RequireConstants(const char* szTrace) const
+    {
+        return m_nCalibError != kCalibNotInitialised || ReportNoConstants(szTrace);
+    }
 
 private:
+    // The slow paths of the guards; both return false.
+    bool ReportNotCalibrated(const char* szTrace);
+    bool ReportNoConstants(const char* szTrace) const;
+
     template <class TPoint>
     int CalcErrorsInPPM(const std::vector<TPoint>& vecPoints, const VectorDouble& vecRefMass, VectorDouble& vecPPM);
 
