@@ -62,8 +62,9 @@ CBinary GetSummaryContainer(const CTamrel& tamrel, const CTamrel::CSearchOptions
     uint32_t nCount = 0;
     reader >> nCount;
     binAnswer << nCount;
-    binAnswer.Append(binCollection.GetData() + COLLECTION_COUNT_SIZE,
-                     binCollection.GetSize() - COLLECTION_COUNT_SIZE);
+    if (binCollection.GetSize() > COLLECTION_COUNT_SIZE)
+      binAnswer.Append(binCollection.GetData() + COLLECTION_COUNT_SIZE,
+                       binCollection.GetSize() - COLLECTION_COUNT_SIZE);
     return binAnswer;
   }
   const std::vector<uint32_t> vecIds = tamrel.FindUniqueIDs(SummaryBlocksKey(key));

@@ -23,6 +23,7 @@ void Skip(CBinaryReader& reader, uint32_t nBytes) {
 std::vector<double> DecodePrecursors(const CBinary& binPrecursors) {
   std::vector<double> vecPrecursors;
   const size_t nCount = binPrecursors.GetSize() / PRECURSOR_FLOAT_SIZE;
+  if (nCount == 0) return vecPrecursors;  // an empty CBinary has no data to point at
   vecPrecursors.reserve(nCount);
   const uint8_t* pData = binPrecursors.GetData();
   for (size_t i = 0; i < nCount; ++i)
