@@ -9,10 +9,12 @@
 #include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "ComObjectRoot.h"
 #include "ErrorReporting.h"
 #include "Module.h"
+#include "ResourceIds.h"
 
 template <class TInterface>
 class CAutomationObject : public CComObjectRoot, public TInterface, public ISupportErrorInfo {
@@ -90,6 +92,18 @@ protected:
   HRESULT ReportException(UINT nFallback, bool bNoAnalysisHasText = false) {
     return ReportAccessException(m_clsid, __uuidof(TInterface), nFallback, bNoAnalysisHasText);
   }
+  // *pVal = read(), for a property that reads through the access layer.
+  template <class TValue, class TRead>
+  HRESULT ReadThroughAccess(TValue* pVal, TRead read) {
+    if (!pVal)
+      return Error(IDS_ERROR_POINTER, E_POINTER);
+    try {
+      *pVal = read();
+    } catch (...) {
+      return ReportException(IDS_ERROR_ACCESS);
+    }
+    return S_OK;
+  }
 
 private:
   const CLSID m_clsid;
@@ -102,4 +116,27 @@ TObject* CreateAutomationObject(TArgs&&... args) {
   if (pObject)
     pObject->GetInnerUnknown()->AddRef();
   return pObject;
+}
+
+// Creates an object, lets init(object) prepare it and hands out its interface riid; when any
+// step fails the half-made object is gone again.
+template <class TObject, class TInit>
+HRESULT CreateInitialised(TInit init, REFIID riid, void** ppv) {
+  TObject* pObject = CreateAutomationObject<TObject>();
+  if (!pObject)
+    return E_OUTOFMEMORY;
+  HRESULT hr = init(*pObject);
+  if (SUCCEEDED(hr))
+    hr = pObject->QueryInterface(riid, ppv);
+  pObject->Release();
+  return hr;
+}
+
+// Gives back the references to the children of a collection, last first.
+template <class TInterface>
+void ReleaseChildren(std::vector<TInterface*>& vecChildren) {
+  while (!vecChildren.empty()) {
+    vecChildren.back()->Release();
+    vecChildren.pop_back();
+  }
 }

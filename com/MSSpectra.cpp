@@ -35,12 +35,9 @@ HRESULT CMSSpectra::MakeChildren() {
 }
 
 HRESULT CMSSpectra::MakeSpectrum(int nIndex, IMSSpectrum** ppSpectrum) {
-  CMSSpectrum* pObject = CreateAutomationObject<CMSSpectrum>();
-  HRESULT hr = pObject ? pObject->Init(m_pSpectra, nIndex) : E_OUTOFMEMORY;
-  if (SUCCEEDED(hr))
-    hr = pObject->QueryInterface(IID_IMSSpectrum, reinterpret_cast<void**>(ppSpectrum));
-  if (pObject)
-    pObject->Release();
+  HRESULT hr = CreateInitialised<CMSSpectrum>(
+      [&](CMSSpectrum& spectrum) { return spectrum.Init(m_pSpectra, nIndex); }, IID_IMSSpectrum,
+      reinterpret_cast<void**>(ppSpectrum));
   if (FAILED(hr))
     return Error(IDS_ERROR_CREATE_SPECTRUM, E_FAIL);
   Trace("\nGetting MSSpectrum Intf");
@@ -48,14 +45,7 @@ HRESULT CMSSpectra::MakeSpectrum(int nIndex, IMSSpectrum** ppSpectrum) {
 }
 
 STDMETHODIMP CMSSpectra::get_Count(LONG* pVal) {
-  if (!pVal)
-    return Error(IDS_ERROR_POINTER, E_POINTER);
-  try {
-    *pVal = m_pSpectra->GetNumberOfSpectra();
-  } catch (...) {
-    return ReportException(IDS_ERROR_ACCESS);
-  }
-  return S_OK;
+  return ReadThroughAccess(pVal, [&] { return m_pSpectra->GetNumberOfSpectra(); });
 }
 
 STDMETHODIMP CMSSpectra::get_Item(LONG index, IMSSpectrum** pVal) {
@@ -81,12 +71,9 @@ STDMETHODIMP CMSSpectra::get__NewEnum(IUnknown** pVal) {
   if (!pVal)
     return Error(IDS_ERROR_POINTER, E_POINTER);
   *pVal = nullptr;
-  CMSSpectrumEnumerator* pEnumerator = CreateAutomationObject<CMSSpectrumEnumerator>();
-  HRESULT hr = pEnumerator ? pEnumerator->Init(this, 0) : E_OUTOFMEMORY;
-  if (SUCCEEDED(hr))
-    hr = pEnumerator->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(pVal));
-  if (pEnumerator)
-    pEnumerator->Release();
+  HRESULT hr = CreateInitialised<CMSSpectrumEnumerator>(
+      [&](CMSSpectrumEnumerator& enumerator) { return enumerator.Init(this, 0); }, IID_IUnknown,
+      reinterpret_cast<void**>(pVal));
   if (FAILED(hr))
     return Error(IDS_ERROR_CREATE_ENUMERATOR, E_FAIL);
   Trace("\nMSSpectrumEnumerator Interface created");
@@ -95,10 +82,7 @@ STDMETHODIMP CMSSpectra::get__NewEnum(IUnknown** pVal) {
 
 void CMSSpectra::FinalRelease() {
   Trace("\nReleasing vector's MSSpectrum objects");
-  while (!m_vecChildren.empty()) {
-    m_vecChildren.back()->Release();
-    m_vecChildren.pop_back();
-  }
+  ReleaseChildren(m_vecChildren);
   Trace("\nReleasing ZENIT::SpectraIntf");
   // Spectra a client still holds keep their own share of the spectra object.
   m_pSpectra.reset();

@@ -57,37 +57,21 @@ STDMETHODIMP CMSSpectrum::GetXYValues(LONG bProfile, VARIANT* pXValues, VARIANT*
 }
 
 STDMETHODIMP CMSSpectrum::get_MSMSLevel(LONG* pVal) {
-  if (!pVal)
-    return Error(IDS_ERROR_POINTER, E_POINTER);
-  try {
-    *pVal = m_pSpectra->GetMSMSLevel(m_nIndex);
-  } catch (...) {
-    return ReportException(IDS_ERROR_ACCESS);
-  }
-  return S_OK;
+  return ReadThroughAccess(pVal, [&] { return m_pSpectra->GetMSMSLevel(m_nIndex); });
 }
 
 STDMETHODIMP CMSSpectrum::get_RetentionTime(double* pVal) {
-  if (!pVal)
-    return Error(IDS_ERROR_POINTER, E_POINTER);
-  try {
-    *pVal = m_pSpectra->GetRetentionTime(m_nIndex);
-  } catch (...) {
-    return ReportException(IDS_ERROR_ACCESS);
-  }
-  return S_OK;
+  return ReadThroughAccess(pVal, [&] { return m_pSpectra->GetRetentionTime(m_nIndex); });
 }
 
 STDMETHODIMP CMSSpectrum::GetPrecursors(VARIANT* pVal, LONG* PrecCount) {
   if (!PrecCount || !pVal)
     return Error(IDS_ERROR_POINTER, E_POINTER);
   std::vector<double> vecPrecursors;
-  try {
-    vecPrecursors = m_pSpectra->GetParents(m_nIndex);
-  } catch (...) {
-    return ReportException(IDS_ERROR_ACCESS);
-  }
-  HRESULT hr = DoublesToVariant(vecPrecursors, pVal);
+  HRESULT hr = ReadThroughAccess(&vecPrecursors, [&] { return m_pSpectra->GetParents(m_nIndex); });
+  if (FAILED(hr))
+    return hr;
+  hr = DoublesToVariant(vecPrecursors, pVal);
   if (FAILED(hr))
     return hr;
   *PrecCount = LONG(vecPrecursors.size());

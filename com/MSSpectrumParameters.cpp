@@ -69,14 +69,11 @@ HRESULT CMSSpectrumParameters::AddParameter(ISingleParameter& parameter) {
   std::wstring strName = AnsiToWide(parameter.GetName());
   std::wstring strGroup = AnsiToWide(parameter.GetGroupName());
 
-  CMSSpectrumParameter* pObject = CreateAutomationObject<CMSSpectrumParameter>();
-  HRESULT hr = pObject ? pObject->Init(strGroup, strName, value) : E_OUTOFMEMORY;
-  VariantClear(&value);
   IMSSpectrumParameter* pChild = nullptr;
-  if (SUCCEEDED(hr))
-    hr = pObject->QueryInterface(IID_IMSSpectrumParameter, reinterpret_cast<void**>(&pChild));
-  if (pObject)
-    pObject->Release();
+  HRESULT hr = CreateInitialised<CMSSpectrumParameter>(
+      [&](CMSSpectrumParameter& child) { return child.Init(strGroup, strName, value); },
+      IID_IMSSpectrumParameter, reinterpret_cast<void**>(&pChild));
+  VariantClear(&value);
   if (FAILED(hr))
     return Error(IDS_ERROR_CREATE_PARAMETER, hr);
   Trace("\nGetting Parameter Intf");
@@ -142,9 +139,6 @@ STDMETHODIMP CMSSpectrumParameters::get_Item(VARIANT index, IMSSpectrumParameter
 
 void CMSSpectrumParameters::FinalRelease() {
   Trace("\nReleasing vector's MSSpectrumParameters objects");
-  while (!m_vecChildren.empty()) {
-    m_vecChildren.back()->Release();
-    m_vecChildren.pop_back();
-  }
+  ReleaseChildren(m_vecChildren);
   Trace("\nMSSpectrumParameters released");
 }

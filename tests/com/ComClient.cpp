@@ -68,10 +68,23 @@ std::wstring FakeAnalysisPath(const wchar_t* pszName) {
   return std::wstring(L"C:\\analyses\\") + pszName;
 }
 
-void OpenFakeAnalysis(const wchar_t* pszName, CRef<IMSAnalysis>& analysis) {
-  ASSERT_EQ(S_OK, CreateAnalysis(analysis.Out()));
+HRESULT CreateAndOpen(const wchar_t* pszName, CRef<IMSAnalysis>& analysis) {
+  HRESULT hr = CreateAnalysis(analysis.Out());
+  if (FAILED(hr))
+    return hr;
   CText path(FakeAnalysisPath(pszName).c_str());
-  ASSERT_EQ(S_OK, analysis->Open(path.Get()));
+  ClearError();
+  return analysis->Open(path.Get());
+}
+
+std::wstring BrokenSpectrumDescription(LONG nPosition) {
+  if (nPosition == 1)
+    return L"The analysis file " + FakeAnalysisPath(L"broken.d") + L"\\analysis.zel is corrupt.";
+  return nPosition == 2 ? L"Unexpected Error" : L"Error accessing Trap data file";
+}
+
+void OpenFakeAnalysis(const wchar_t* pszName, CRef<IMSAnalysis>& analysis) {
+  ASSERT_EQ(S_OK, CreateAndOpen(pszName, analysis));
 }
 
 void GetSpectrum(IMSAnalysis* pAnalysis, LONG nPosition, CRef<IMSSpectrum>& spectrum) {

@@ -88,6 +88,12 @@ SErrorDescription TakeError();
 HRESULT CreateAnalysis(IMSAnalysis** ppAnalysis);
 // Path of an analysis of the stand-in access layer ("good.d", "corrupt.d", ...).
 std::wstring FakeAnalysisPath(const wchar_t* pszName);
+// Creates an analysis and opens the stand-in's analysis of that name with a cleared error
+// description; the result of Open.
+HRESULT CreateAndOpen(const wchar_t* pszName, CRef<IMSAnalysis>& analysis);
+// The description a failure of the stand-in's "broken.d" gives in spectrum k: 1 raises the
+// corrupt exception, 2 the unexpected one, 3 a foreign one.
+std::wstring BrokenSpectrumDescription(LONG nPosition);
 // A created and opened analysis; fails the test when either step fails.
 void OpenFakeAnalysis(const wchar_t* pszName, CRef<IMSAnalysis>& analysis);
 // Spectrum k (1-based) of an opened analysis.

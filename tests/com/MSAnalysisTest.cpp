@@ -94,10 +94,7 @@ TEST(MSAnalysisTest, FailedOpenDescribesTheCauseAndLeavesTheObjectClosed) {
   for (const SCase& c : aCases) {
     SCOPED_TRACE(c.pszAnalysis);
     CRef<IMSAnalysis> analysis;
-    ASSERT_EQ(S_OK, CreateAnalysis(analysis.Out()));
-    CText path(FakeAnalysisPath(c.pszAnalysis).c_str());
-    ClearError();
-    EXPECT_EQ(E_FAIL, analysis->Open(path.Get()));
+    EXPECT_EQ(E_FAIL, CreateAndOpen(c.pszAnalysis, analysis));
     SErrorDescription error = TakeError();
     EXPECT_EQ(c.pszSource, error.strSource);
     EXPECT_EQ(c.strDescription, error.strDescription);
@@ -150,10 +147,7 @@ TEST(MSAnalysisTest, FieldThatCannotBeReadIsDescribedButOpenSucceeds) {
   for (const SCase& c : aCases) {
     SCOPED_TRACE(c.pszAnalysis);
     CRef<IMSAnalysis> analysis;
-    ASSERT_EQ(S_OK, CreateAnalysis(analysis.Out()));
-    CText path(FakeAnalysisPath(c.pszAnalysis).c_str());
-    ClearError();
-    ASSERT_EQ(S_OK, analysis->Open(path.Get()));
+    ASSERT_EQ(S_OK, CreateAndOpen(c.pszAnalysis, analysis));
     SErrorDescription error = TakeError();
     EXPECT_EQ(pszAnalysisSource, error.strSource);
     EXPECT_EQ(c.strDescription, error.strDescription);

@@ -298,10 +298,6 @@ TEST_F(SpectrumTest, MissingOutPointersAreRefused) {
 TEST(SpectrumFailureTest, AccessFailuresOfASpectrumAreDescribedPerKind) {
   CRef<IMSAnalysis> analysis;
   OpenFakeAnalysis(L"broken.d", analysis);
-  // Spectrum 1 raises the corrupt exception, 2 the unexpected one, 3 a foreign one.
-  const std::wstring aDescriptions[] = {
-      L"The analysis file " + FakeAnalysisPath(L"broken.d") + L"\\analysis.zel is corrupt.",
-      L"Unexpected Error", L"Error accessing Trap data file"};
   for (LONG nPosition = 1; nPosition <= 3; ++nPosition) {
     CRef<IMSSpectrum> spectrum;
     GetSpectrum(analysis.Get(), nPosition, spectrum);
@@ -320,7 +316,7 @@ TEST(SpectrumFailureTest, AccessFailuresOfASpectrumAreDescribedPerKind) {
       EXPECT_EQ(E_FAIL, aCalls[i]());
       SErrorDescription error = TakeError();
       EXPECT_EQ(pszSpectrumSource, error.strSource);
-      EXPECT_EQ(aDescriptions[nPosition - 1], error.strDescription);
+      EXPECT_EQ(BrokenSpectrumDescription(nPosition), error.strDescription);
     }
   }
 }

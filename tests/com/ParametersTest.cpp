@@ -155,9 +155,6 @@ TEST_F(ParametersTest, ParameterOfAnUnknownTypeStopsReadingAndIsDescribed) {
 TEST(ParametersFailureTest, AccessFailuresWhileReadingAreDescribedPerKind) {
   CRef<IMSAnalysis> analysis;
   OpenFakeAnalysis(L"broken.d", analysis);
-  const std::wstring aDescriptions[] = {
-      L"The analysis file " + FakeAnalysisPath(L"broken.d") + L"\\analysis.zel is corrupt.",
-      L"Unexpected Error", L"Error accessing Trap data file"};
   for (LONG nPosition = 1; nPosition <= 3; ++nPosition) {
     SCOPED_TRACE(nPosition);
     CRef<IMSSpectrum> spectrum;
@@ -170,7 +167,7 @@ TEST(ParametersFailureTest, AccessFailuresWhileReadingAreDescribedPerKind) {
     EXPECT_EQ(0, nCount);
     SErrorDescription error = TakeError();
     EXPECT_EQ(pszParametersSource, error.strSource);
-    EXPECT_EQ(aDescriptions[nPosition - 1], error.strDescription);
+    EXPECT_EQ(BrokenSpectrumDescription(nPosition), error.strDescription);
   }
 }
 
