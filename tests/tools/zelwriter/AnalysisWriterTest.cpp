@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <stdexcept>
+#include <thread>
 
 #include "ZRL/ZRLGeneric/BinaryReader.h"
 #include "ZRL/ZRLGeneric/MagicNumber.h"
@@ -384,6 +386,47 @@ TEST(AnalysisWriter, TicksBeyond32BitsNeedAWideSummaryFormat) {
   settings.nSummaryFormat = SUMMARY_FORMAT_3;
   CAnalysisWriter narrow(dir / "narrow.d", settings, false, false);
   EXPECT_THROW(narrow.WriteSpectra(1), std::invalid_argument);
+}
+
+TEST(AnalysisWriter, ReadersFollowingALiveAcquisitionAlwaysSeeTheClosedSessions) {
+  CTempDir dir;
+  SAnalysisSettings settings = SmallSettings();
+  settings.content.nPointsPerProfile = 200;
+  CAnalysisWriter writer(dir / "follow.d", settings, true, false);
+  writer.CloseSession();
+  const std::string strFile = writer.GetFilePath();
+  std::atomic<uint32_t> nClosedSpectra{0};
+  std::atomic<bool> bDone{false};
+  std::thread acquisition([&] {
+    for (int nSession = 0; nSession < 40; ++nSession) {
+      writer.WriteSpectra(3);
+      writer.CloseSession();
+      nClosedSpectra = writer.GetSpectrumCount();
+    }
+    writer.Finish();
+    bDone = true;
+  });
+  // A reader opening at any moment finds every spectrum of the sessions closed before it opened;
+  // an unfinished last session may or may not show, but never makes the opening fail.
+  int nOpenings = 0;
+  while (!bDone) {
+    const uint32_t nAtLeast = nClosedSpectra;
+    try {
+      CWrittenAnalysis analysis(strFile);
+      const auto vecSummaries = analysis.BlocksOfType(Tamrel::DATABLOCK_ANALYSIS_DATA_SUMMARY);
+      EXPECT_GE(vecSummaries.size(), nAtLeast);
+      for (const auto& summary : vecSummaries) EXPECT_FALSE(summary.binData.IsEmpty());
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "opening " << nOpenings << " failed: " << e.what();
+    }
+    ++nOpenings;
+  }
+  acquisition.join();
+  EXPECT_GT(nOpenings, 0);
+  CWrittenAnalysis analysis(strFile);
+  analysis.ExpectSound();
+  EXPECT_EQ(analysis.AnalysisStatus(), Tamrel::ANALYSIS_STATUS_FINISHED);
+  EXPECT_EQ(analysis.BlocksOfType(Tamrel::DATABLOCK_ANALYSIS_DATA_SUMMARY).size(), 120u);
 }
 
 }  // namespace
