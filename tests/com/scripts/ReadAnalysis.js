@@ -15,6 +15,11 @@ function Stamp(vtDate) {
          Two(d.getHours()) + ":" + Two(d.getMinutes()) + ":" + Two(d.getSeconds());
 }
 
+// Retention times to the microsecond, as both script languages print them alike.
+function Round6(d) {
+  return Math.round(d * 1e6) / 1e6;
+}
+
 function Describe(p) {
   return p.GroupName + "/" + p.ParameterName + " = " + p.ParameterValue + " (" +
          typeof p.ParameterValue + ")";
@@ -55,7 +60,7 @@ for (var e = new Enumerator(spectra); !e.atEnd(); e.moveNext()) {
   ++k;
   // JScript cannot pass out arguments, so the type library's dispatcher refuses the calls
   // that have them (type mismatch); the C++ and VBScript clients read those values.
-  WScript.Echo("Spectrum " + k + ": RetentionTime " + spectrum.RetentionTime + ", MSMSLevel " +
+  WScript.Echo("Spectrum " + k + ": RetentionTime " + Round6(spectrum.RetentionTime) + ", MSMSLevel " +
                spectrum.MSMSLevel + ", line points " +
                Try(function () { return spectrum.GetXYValues(0, null, null); }) +
                ", profile points " +

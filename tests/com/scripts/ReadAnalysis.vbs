@@ -16,6 +16,12 @@ Function Stamp(d)
           Two(Minute(d)) & ":" & Two(Second(d))
 End Function
 
+' Retention times to the microsecond, as both script languages print them alike (Wine's Round
+' ignores its digits).
+Function Round6(d)
+  Round6 = Int(d * 1000000 + 0.5) / 1000000
+End Function
+
 Function Describe(p)
   Describe = p.GroupName & "/" & p.ParameterName & " = " & p.ParameterValue & " (" & _
              TypeName(p.ParameterValue) & ")"
@@ -41,7 +47,7 @@ For Each spectrum In spectra
   k = k + 1
   ' Wine's VBScript cannot index arrays of doubles: the counts and the array type are shown.
   n = spectrum.GetXYValues(0, x, y)
-  WScript.Echo "Spectrum " & k & ": RetentionTime " & spectrum.RetentionTime & _
+  WScript.Echo "Spectrum " & k & ": RetentionTime " & Round6(spectrum.RetentionTime) & _
                ", MSMSLevel " & spectrum.MSMSLevel & ", line points " & n & _
                ", profile points " & spectrum.GetXYValues(1, x, y) & _
                ", precursors " & spectrum.GetPrecursors(x) & ", array type " & VarType(x)
