@@ -8,17 +8,12 @@
 #include "VUDA/VUDAZel/ZelConstants.h"
 #include "VUDA/VUDAZel/ZelSample.h"
 #include "VUDA/VUDAZel/ZelSpecCollection.h"
+#include "VUDA/VUDAZel/ZelSpecProxies.h"
+#include "VUDA/VUDAZel/ZelSpectrumData.h"
+#include "VUDA/VUDAZel/ZelVarTab.h"
 #include "ZRL/ZRLGeneric/FunctionProxy.h"
 
 namespace ZENIT::VUDA {
-
-namespace {
-
-[[noreturn]] void ThrowNotYetBuilt(const char* szOperation, int32_t nLine) {
-  throw CVUDANotImplException(szOperation, SOURCE_UNIT_ZEL_FACTORY, nLine, VUDAERR_NOT_IMPLEMENTED);
-}
-
-}  // namespace
 
 CZelFactory& CZelFactory::Instance() {
   static CZelFactory factory;
@@ -48,22 +43,23 @@ std::shared_ptr<READ::ISample> CZelFactory::CreateSample(const READ::CSharedTamr
   return std::make_shared<READ::CZelSample>(spTamrel, nSampleIdLow, nSampleIdHigh);
 }
 
-READ::CSharedZelSpectrumData CZelFactory::CreateSpectrumData(const READ::CSharedTamrel&,
-                                                       const READ::SZelSpectrumIndexEntry&) {
-  ThrowNotYetBuilt("CZelFactory::CreateSpectrumData", __LINE__);
+READ::CSharedZelSpectrumData CZelFactory::CreateSpectrumData(const READ::CSharedTamrel& spTamrel,
+                                                             const READ::SZelSpectrumIndexEntry& entry) {
+  return std::make_shared<ZEL::CZelSpectrumData>(spTamrel, entry, this, this);
 }
 
-std::shared_ptr<READ::ISpecData> CZelFactory::CreateSpecDataProxy(const READ::CSharedZelSpectrumData&, int32_t) {
-  ThrowNotYetBuilt("CZelFactory::CreateSpecDataProxy", __LINE__);
+std::shared_ptr<READ::ISpecData> CZelFactory::CreateSpecDataProxy(const READ::CSharedZelSpectrumData& spData,
+                                                                  int32_t nDataKind) {
+  return std::make_shared<ZEL::CReadSpecDataProxy>(spData, nDataKind);
 }
 
-std::shared_ptr<READ::IVarTab> CZelFactory::CreateVarTab(const READ::CSharedTamrel&,
-                                                         const READ::SZelSpectrumIndexEntry&) {
-  ThrowNotYetBuilt("CZelFactory::CreateVarTab", __LINE__);
+std::shared_ptr<READ::IVarTab> CZelFactory::CreateVarTab(const READ::CSharedTamrel& spTamrel,
+                                                         const READ::SZelSpectrumIndexEntry& entry) {
+  return std::make_shared<READ::CZelVarTab>(spTamrel, entry);
 }
 
-std::shared_ptr<READ::ISpectrum> CZelFactory::CreateSpectrumProxy(const READ::CSharedZelSpectrumData&) {
-  ThrowNotYetBuilt("CZelFactory::CreateSpectrumProxy", __LINE__);
+std::shared_ptr<READ::ISpectrum> CZelFactory::CreateSpectrumProxy(const READ::CSharedZelSpectrumData& spData) {
+  return std::make_shared<ZEL::CReadSpectrumProxy>(spData);
 }
 
 void RegisterZelFormat() {

@@ -10,6 +10,7 @@
 #include "VUDA/VUDAGeneric/IMethodName.h"
 #include "VUDA/VUDAGeneric/ISample.h"
 #include "VUDA/VUDAGeneric/ISpecCollection.h"
+#include "VUDA/VUDAGeneric/ISpectrum.h"
 #include "VUDA/VUDAGeneric/VudaConstants.h"
 #include "VUDA/VUDAZel/ZelFactory.h"
 #include "ZelTestSupport.h"
@@ -80,6 +81,11 @@ TEST_P(GoldenAnalysisTest, DescriptiveFieldsAndSpectrumCountMatchTheExpectedFile
   int32_t nCount = -1;
   EXPECT_TRUE(spCollection->GetSpectrumCount(nCount).IsSuccess());
   EXPECT_EQ(nCount, golden.nSpectra);
+  for (int32_t i = 0; i < nCount; ++i) {
+    std::shared_ptr<ISpectrum> spSpectrum;
+    EXPECT_TRUE(spCollection->GetSpectrum(spSpectrum, i).IsSuccess());
+    EXPECT_NE(spSpectrum, nullptr);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenAnalysisTest, ::testing::ValuesIn(s_arrGolden),
