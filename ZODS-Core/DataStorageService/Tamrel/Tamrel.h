@@ -157,11 +157,6 @@ public:
   void Close();
 
 private:
-  friend class CSession;
-  friend class COldSession;
-  friend class CWriteSession;
-  friend class CDirectory;
-
   CTamrel(const std::string& strPath, bool bMustExist, EAccess eAccess, bool bCreate);
   void Open(bool bMustExist, bool bCreate);
   void SetFileSize(uint64_t nFileSize) noexcept;
