@@ -16,6 +16,13 @@ namespace {
 
 using Key = CTamrel::CSearchOptions;
 
+TEST(TamrelReadWrite, TypeNamesComeFromTheCatalogue) {
+  EXPECT_EQ(DataBlockTypeName(DATABLOCK_NONE), "DATABLOCK_NONE");
+  EXPECT_EQ(DataBlockTypeName(0x13D), "DATABLOCK_ANALYSIS_DATA_SUMMARY_COLLECTION");
+  EXPECT_EQ(DataBlockTypeName(0x136), "UNKNOWN (310)");
+  EXPECT_EQ(DataBlockTypeName(-2), "UNKNOWN (-2)");
+}
+
 TEST(TamrelReadWrite, NewContainerOpensCleanAndEmpty) {
   ZENIT::TEST::CTempDir dir;
   const std::string strPath = dir / "analysis.zel";
