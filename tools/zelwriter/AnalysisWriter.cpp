@@ -63,20 +63,20 @@ void CheckSettings(const SAnalysisSettings& settings, bool bRunning) {
     throw std::invalid_argument("without a module block the module key is 0");
 }
 
-// Zero-run coding has no form for negative intensities, so its profiles are thresholded.
-SSyntheticSettings ContentFor(const SAnalysisSettings& settings) {
+}  // namespace
+
+SSyntheticSettings SyntheticSettingsFor(const SAnalysisSettings& settings) {
   SSyntheticSettings content = settings.content;
   content.acquired = settings.acquired;
+  // Zero-run coding has no form for negative intensities, so its profiles are thresholded.
   if (settings.eProfile == EProfileCoding::ZeroRun || settings.eProfile == EProfileCoding::Mixed)
     content.bThresholdProfiles = true;
   return content;
 }
 
-}  // namespace
-
 CAnalysisWriter::CAnalysisWriter(const std::string& strDirectory, const SAnalysisSettings& settings,
                                  bool bRunning, bool bReplace)
-    : m_settings((CheckSettings(settings, bRunning), settings)), m_acquisition(ContentFor(settings)) {
+    : m_settings((CheckSettings(settings, bRunning), settings)), m_acquisition(SyntheticSettingsFor(settings)) {
   namespace fs = std::filesystem;
   fs::create_directories(fs::path(strDirectory));
   const fs::path path = fs::path(strDirectory) / ANALYSIS_FILE_NAME;

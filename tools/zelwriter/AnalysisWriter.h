@@ -26,6 +26,10 @@ namespace ZENIT::ZELWRITER {
 // (status 2) is turned into a finished one (status 3) by Finish, which rewrites the analysis
 // record in place. Failures throw: std::invalid_argument for settings the format cannot hold,
 // std::runtime_error for an existing analysis, and the container's exceptions for file errors.
+// The synthetic acquisition a writer with these settings stores: a second one made from it gives
+// the same scans, for comparing what readers return with what was written.
+SSyntheticSettings SyntheticSettingsFor(const SAnalysisSettings& settings);
+
 class CAnalysisWriter {
 public:
   // Creates the directory if needed. An existing analysis.zel is replaced only when bReplace.
