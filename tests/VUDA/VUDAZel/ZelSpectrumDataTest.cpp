@@ -70,7 +70,8 @@ constexpr double LINE_RETENTION_TIME = 57.109823855811555;
 
 class ZelSpectrumDataTest : public ::testing::Test {
 protected:
-  // Spectrum 3 has line and profile data, 4 only line data, 5 only profile data.
+  // Spectrum 3 has line and profile data, 4 only line data, 5 only profile data; 6 has a profile
+  // and 7 a line payload that lie about their sizes.
   void SetUp() override {
     CItemFile file(::testing::UnitTest::GetInstance()->current_test_info()->name());
     file.Add(3, Tamrel::ITEM_LINE_SPECTRUM, LinePayload(892345, {622.25f, 400.25f}));
@@ -80,6 +81,9 @@ protected:
     CBinary binLying = ProfilePayload();
     TEST::PatchWord(binLying, 21, 900);
     file.Add(6, Tamrel::ITEM_PROFILE_SPECTRUM, binLying);
+    CBinary binLyingLine = LinePayload(892345, {1.0f});
+    TEST::PatchWord(binLyingLine, 14, 1000);
+    file.Add(7, Tamrel::ITEM_LINE_SPECTRUM, binLyingLine);
     m_spTamrel = file.Open();
   }
 
@@ -220,7 +224,7 @@ TEST_F(ZelSpectrumDataTest, IncompleteSummaryTakesRetentionTimeAndPrecursorsFrom
       {"no precursor sub-record: none", 4, false, false, LINE_RETENTION_TIME, {}},
       {"profile-only keeps its retention time", 3, false, true, 12.5, {622.25, 400.25}},
       {"no line payload: the summary stands", 5, false, false, 12.5, {111.0}},
-      {"lying line payload: the summary stands", 6, false, false, 12.5, {111.0}},
+      {"lying line payload: the summary stands", 7, false, false, 12.5, {111.0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.szName);

@@ -1,0 +1,186 @@
+// Following an acquisition that is still being written: every count request picks up the spectra
+// appended since, until the analysis record says the acquisition has ended.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "VUDA/VUDAGeneric/Factory.h"
+#include "VUDA/VUDAGeneric/ISpecCollection.h"
+#include "VUDA/VUDAZel/ZelFactory.h"
+#include "ZODS-Core/DataStorageService/Structs/StructsConstants.h"
+#include "ZelCollectionProbe.h"
+#include "ZelTestAnalysis.h"
+#include "tests/platform/TempDir.h"
+#include "tools/zelwriter/AnalysisWriter.h"
+
+namespace ZENIT::VUDA::READ {
+namespace {
+
+using TEST::CCollectionProbe;
+using TEST::CTestAnalysis;
+
+ZELWRITER::SAnalysisSettings SmallSpectra(uint32_t nFormat, ZELWRITER::ESummaryBlocks eBlocks) {
+  ZELWRITER::SAnalysisSettings settings;
+  settings.analysisId = {CTestAnalysis::ANALYSIS_ID_LOW, CTestAnalysis::ANALYSIS_ID_HIGH};
+  settings.nModuleKey = CTestAnalysis::MODULE_KEY;
+  settings.nSummaryFormat = nFormat;
+  settings.eSummaryBlocks = eBlocks;
+  settings.eProfile = ZELWRITER::EProfileCoding::None;
+  return settings;
+}
+
+// Appends one more format 4 summary to a finished file, as a writer that ignores the status would.
+void AppendSummary(const std::string& strDirectory, uint32_t nSpectrum, const TEST::SOptions& arrOptions) {
+  Tamrel::CTamrel tamrel(strDirectory + "/" + ZEL_FILE_NAME, true, Tamrel::CTamrel::EAccess::Writable);
+  TEST::SSummaryFields fields;
+  fields.nNumber = nSpectrum;
+  fields.nTicksLow = 99999;
+  tamrel.AppendDataBlock(Tamrel::DATABLOCK_ANALYSIS_DATA_SUMMARY, 0, arrOptions,
+                         TEST::EncodeSummary(fields, SUMMARY_FORMAT_4));
+  tamrel.Close();
+}
+
+// Where a summary of the analyses written here is stored; the writer's IDs are the test
+// analysis' IDs.
+TEST::SOptions SummaryOptions(uint32_t nSpectrum, bool bOldBlocks) {
+  CTestAnalysis layout;
+  layout.bOldSummaryBlocks = bOldBlocks;
+  return layout.SummaryOptions(nSpectrum);
+}
+
+TEST(ZelRunningAcquisitionTest, CountFollowsTheWriterUntilTheAcquisitionEnds) {
+  struct SCase {
+    const char* szName;
+    uint32_t nFormat;
+    ZELWRITER::ESummaryBlocks eBlocks;
+  };
+  const SCase arrCases[] = {
+      {"summary blocks, format 4", ZELWRITER::SUMMARY_FORMAT_4, ZELWRITER::ESummaryBlocks::Modern},
+      // Numbered by position: the numbering goes on across refreshes.
+      {"old summary blocks, format 1", ZELWRITER::SUMMARY_FORMAT_1, ZELWRITER::ESummaryBlocks::Old},
+  };
+  for (const SCase& c : arrCases) {
+    SCOPED_TRACE(c.szName);
+    ZENIT::TEST::CTempDir temp;
+    const std::string strDirectory = temp / "running.d";
+    ZELWRITER::CAnalysisWriter writer(strDirectory, SmallSpectra(c.nFormat, c.eBlocks), true, false);
+    writer.CloseSession();
+
+    CCollectionProbe probe(strDirectory);
+    EXPECT_EQ(probe.Count(), 0);
+    writer.WriteSpectra(3);
+    writer.CloseSession();
+    EXPECT_EQ(probe.Count(), 3);
+    EXPECT_EQ(probe.Count(), 3);
+    writer.WriteSpectra(4);
+    writer.CloseSession();
+    ASSERT_EQ(probe.Count(), 7);
+    const auto vecEntries = probe.Entries();
+    for (uint32_t i = 0; i < vecEntries.size(); ++i) {
+      EXPECT_EQ(vecEntries[i].m_nSpectrumNumber, writer.SpectrumNumber(i)) << i;
+      if (i > 0) {
+        EXPECT_GT(vecEntries[i].m_dRetentionTime, vecEntries[i - 1].m_dRetentionTime) << i;
+      }
+    }
+
+    writer.WriteSpectra(2);
+    writer.Finish();
+    EXPECT_EQ(probe.Count(), 9);
+    // Ended: spectra written after the end are not looked for any more.
+    AppendSummary(strDirectory, 100, SummaryOptions(100, c.eBlocks == ZELWRITER::ESummaryBlocks::Old));
+    EXPECT_EQ(probe.Count(), 9);
+  }
+}
+
+TEST(ZelRunningAcquisitionTest, OnlyARunningAcquisitionIsReadAgain) {
+  struct SCase {
+    uint32_t nStatus;
+    int32_t nCountAfterAppend;
+  };
+  const SCase arrCases[] = {
+      {Tamrel::ANALYSIS_STATUS_RUNNING, 3},
+      {Tamrel::ANALYSIS_STATUS_FINISHED, 2},
+      {Tamrel::ANALYSIS_STATUS_LEGACY, 2},
+  };
+  for (const SCase& c : arrCases) {
+    SCOPED_TRACE(c.nStatus);
+    ZENIT::TEST::CTempDir temp;
+    CTestAnalysis analysis;
+    analysis.record.m_nStatus = c.nStatus;
+    analysis.AddSummaries(2, SUMMARY_FORMAT_4);
+    const std::string strDirectory = analysis.Write(temp / "a.d");
+    CCollectionProbe probe(strDirectory);
+    EXPECT_EQ(probe.Count(), 2);
+    AppendSummary(strDirectory, 3, analysis.SummaryOptions(3));
+    EXPECT_EQ(probe.Count(), c.nCountAfterAppend);
+  }
+}
+
+// A second process writes the analysis (zelgen --live): the collection's count rises between
+// calls and stops changing once the writer has set the end status.
+TEST(ZelRunningAcquisitionTest, CountRisesWhileAnotherProcessWrites) {
+#ifndef PELIDOR_ZELGEN
+  GTEST_SKIP() << "zelgen is not built";
+#else
+  RegisterZelFormat();
+  ZENIT::TEST::CTempDir temp;
+  const std::string strDirectory = temp / "live.d";
+  constexpr int32_t TOTAL = 20;
+  const std::string strCommand = std::string("\"") + PELIDOR_ZELGEN + "\" --live --interval 500 --per-session 4 -n " +
+                                 std::to_string(TOTAL) + " --profile none \"" + strDirectory + "\"";
+  FILE* pOutput = popen(strCommand.c_str(), "r");
+  ASSERT_NE(pOutput, nullptr);
+
+  std::shared_ptr<IAnalysis> spAnalysis;
+  std::shared_ptr<ISpecCollection> spCollection;
+  std::vector<int32_t> vecCounts;
+  char szLine[512];
+  bool bFinished = false;
+  while (std::fgets(szLine, sizeof szLine, pOutput) != nullptr) {
+    const std::string strLine = szLine;
+    if (strLine.rfind("finished", 0) == 0) {
+      bFinished = true;
+      break;
+    }
+    if (strLine.rfind("running: ", 0) != 0) continue;
+    // "running: <n> spectra", or the records alone before the first spectrum.
+    const std::string strRest = strLine.substr(9);
+    const int32_t nWritten = std::isdigit(static_cast<unsigned char>(strRest[0])) ? std::stoi(strRest) : 0;
+    if (!spCollection) {
+      ASSERT_TRUE(CreateAnalysis(spAnalysis, strDirectory).IsSuccess());
+      ASSERT_TRUE(spAnalysis->GetSpecCollection(spCollection, ESpecCollectionKind::Spectra).IsSuccess());
+    }
+    int32_t nCount = -1;
+    EXPECT_TRUE(spCollection->GetSpectrumCount(nCount).IsSuccess());
+    // The writer pauses after each report, so the count has at least what was reported.
+    EXPECT_GE(nCount, nWritten);
+    EXPECT_LE(nCount, TOTAL);
+    if (!vecCounts.empty()) {
+      EXPECT_GE(nCount, vecCounts.back());
+    }
+    vecCounts.push_back(nCount);
+  }
+  EXPECT_EQ(pclose(pOutput), 0);
+  ASSERT_TRUE(bFinished);
+  ASSERT_NE(spCollection, nullptr);
+  ASSERT_GE(vecCounts.size(), 3u);
+  EXPECT_EQ(vecCounts.front(), 0);
+  EXPECT_TRUE(std::any_of(vecCounts.begin(), vecCounts.end(), [](int32_t n) { return n > 0 && n < TOTAL; }));
+
+  int32_t nCount = -1;
+  EXPECT_TRUE(spCollection->GetSpectrumCount(nCount).IsSuccess());
+  EXPECT_EQ(nCount, TOTAL);
+  // The end status stops the refresh: a block appended afterwards is not seen.
+  AppendSummary(strDirectory, TOTAL + 1, SummaryOptions(TOTAL + 1, false));
+  EXPECT_TRUE(spCollection->GetSpectrumCount(nCount).IsSuccess());
+  EXPECT_EQ(nCount, TOTAL);
+#endif
+}
+
+}  // namespace
+}  // namespace ZENIT::VUDA::READ
