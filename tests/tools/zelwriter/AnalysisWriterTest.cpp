@@ -19,6 +19,7 @@
 #include "ZODS-Core/DataStorageService/Structs/UserEntry.h"
 #include "tests/platform/TempDir.h"
 #include "tests/tools/zelwriter/HexBytes.h"
+#include "tests/tools/zelwriter/LayoutVariants.h"
 #include "tests/tools/zelwriter/SummaryFields.h"
 #include "tests/tools/zelwriter/WrittenAnalysis.h"
 #include "tools/zelwriter/AnalysisRecords.h"
@@ -40,15 +41,9 @@ SAnalysisSettings SmallSettings() {
   return settings;
 }
 
-// Writes nSpectra spectra over two sessions and finishes.
 std::string WriteAnalysis(const CTempDir& dir, const std::string& strName,
                           const SAnalysisSettings& settings, uint32_t nSpectra) {
-  CAnalysisWriter writer(dir / strName, settings, false, false);
-  writer.WriteSpectra(nSpectra / 2);
-  writer.CloseSession();
-  writer.WriteSpectra(nSpectra - nSpectra / 2);
-  writer.Finish();
-  return writer.GetFilePath();
+  return TEST::WriteInTwoSessions(dir / strName, settings, nSpectra);
 }
 
 std::vector<uint8_t> FileBytes(const std::string& strPath) {
@@ -180,58 +175,14 @@ void ExpectContent(const CWrittenAnalysis& analysis, const SAnalysisSettings& s,
 }
 
 TEST(AnalysisWriter, EveryVariantOpensSoundWithItsBlocksWhereReadersLook) {
-  struct Case {
-    const char* szName;
-    std::function<void(SAnalysisSettings&)> change;
-  };
-  const Case cases[] = {
-      {"defaults", [](SAnalysisSettings&) {}},
-      {"format 1", [](SAnalysisSettings& s) { s.nSummaryFormat = SUMMARY_FORMAT_1; }},
-      {"format 2", [](SAnalysisSettings& s) { s.nSummaryFormat = SUMMARY_FORMAT_2; }},
-      {"format 3", [](SAnalysisSettings& s) { s.nSummaryFormat = SUMMARY_FORMAT_3; }},
-      {"format 0", [](SAnalysisSettings& s) { s.nSummaryFormat = SUMMARY_FORMAT_0; }},
-      {"zero-run profiles", [](SAnalysisSettings& s) { s.eProfile = EProfileCoding::ZeroRun; }},
-      {"mixed profiles", [](SAnalysisSettings& s) { s.eProfile = EProfileCoding::Mixed; }},
-      {"no profiles", [](SAnalysisSettings& s) { s.eProfile = EProfileCoding::None; }},
-      {"short precursors", [](SAnalysisSettings& s) { s.ePrecursorForm = EPrecursorForm::Short; }},
-      {"long precursors", [](SAnalysisSettings& s) { s.ePrecursorForm = EPrecursorForm::Long; }},
-      {"fallback items", [](SAnalysisSettings& s) { s.eItems = EItemBlocks::Fallback; }},
-      {"fallback items without profiles",
-       [](SAnalysisSettings& s) {
-         s.eItems = EItemBlocks::Fallback;
-         s.eProfile = EProfileCoding::None;
-       }},
-      {"old summaries", [](SAnalysisSettings& s) { s.eSummaryBlocks = ESummaryBlocks::Old; }},
-      {"summary collection", [](SAnalysisSettings& s) { s.bSummaryCollection = true; }},
-      {"old summary collection",
-       [](SAnalysisSettings& s) {
-         s.eSummaryBlocks = ESummaryBlocks::Old;
-         s.bSummaryCollection = true;
-       }},
-      {"legacy layout",
-       [](SAnalysisSettings& s) {
-         s.nSummaryFormat = SUMMARY_FORMAT_1;
-         s.eItems = EItemBlocks::Fallback;
-         s.directoryVersion = {2, 1};
-         s.varTabVersion = {1, 0};
-       }},
-      {"oldest records", [](SAnalysisSettings& s) { s.bOldestRecords = true; }},
-      {"module kind 5000", [](SAnalysisSettings& s) { s.nModuleKind = 5000; }},
-      {"no module",
-       [](SAnalysisSettings& s) {
-         s.nModuleKind = 0;
-         s.nModuleKey = 0;
-       }},
-      {"uncompressed", [](SAnalysisSettings& s) { s.bCompress = false; }},
-      {"MS1 only", [](SAnalysisSettings& s) { s.content.nMaxMsLevel = 1; }},
-  };
   CTempDir dir;
   int nCase = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.szName);
+  for (const TEST::SLayoutVariant& variant : TEST::LayoutVariants()) {
+    SCOPED_TRACE(variant.szName);
     SAnalysisSettings settings = SmallSettings();
-    c.change(settings);
-    const std::string strFile = WriteAnalysis(dir, "case" + std::to_string(nCase++) + ".d", settings, 7);
+    variant.change(settings);
+    const std::string strFile =
+        TEST::WriteInTwoSessions(dir / ("case" + std::to_string(nCase++) + ".d"), settings, 7);
     CWrittenAnalysis analysis(strFile);
     analysis.ExpectSound();
     EXPECT_EQ(analysis.Container().GetSessionCount(), settings.bSummaryCollection ? 3u : 2u);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <map>
 
 #include "VUDA/VUDAGeneric/Factory.h"
@@ -18,6 +17,7 @@
 #include "VUDA/VUDAGeneric/VudaConstants.h"
 #include "VUDA/VUDAZel/ZelFactory.h"
 #include "tests/platform/TempDir.h"
+#include "tests/tools/zelwriter/LayoutVariants.h"
 #include "tools/zelwriter/AnalysisWriter.h"
 #include "tools/zelwriter/SpectrumSummary.h"
 
@@ -31,16 +31,6 @@ class ReadBack : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { VUDA::RegisterZelFormat(); }
 };
-
-std::string WriteAnalysis(const std::string& strDirectory, const SAnalysisSettings& settings,
-                          uint32_t nSpectra) {
-  CAnalysisWriter writer(strDirectory, settings, false, false);
-  writer.WriteSpectra(nSpectra / 2);
-  writer.CloseSession();
-  writer.WriteSpectra(nSpectra - nSpectra / 2);
-  writer.Finish();
-  return writer.GetFilePath();
-}
 
 // The retention time readers compute from a line payload, for summaries that are not final:
 // ticks of 64 us less the scan's own duration, with the constants in single precision.
@@ -143,63 +133,15 @@ void ExpectSpectrum(ISpecCollection& collection, int32_t nIndex, const SSyntheti
 }
 
 TEST_F(ReadBack, EveryLayoutGivesBackTheScansThatWereWritten) {
-  struct Case {
-    const char* szName;
-    std::function<void(SAnalysisSettings&)> change;
-  };
-  const Case cases[] = {
-      {"defaults", [](SAnalysisSettings&) {}},
-      {"format 0", [](SAnalysisSettings& s) { s.nSummaryFormat = SUMMARY_FORMAT_0; }},
-      {"format 3", [](SAnalysisSettings& s) { s.nSummaryFormat = SUMMARY_FORMAT_3; }},
-      {"format 2", [](SAnalysisSettings& s) { s.nSummaryFormat = SUMMARY_FORMAT_2; }},
-      {"legacy layout",
-       [](SAnalysisSettings& s) {
-         s.nSummaryFormat = SUMMARY_FORMAT_1;
-         s.eItems = EItemBlocks::Fallback;
-         s.directoryVersion = {2, 1};
-         s.varTabVersion = {1, 0};
-         s.bOldestRecords = true;
-       }},
-      {"zero-run profiles", [](SAnalysisSettings& s) { s.eProfile = EProfileCoding::ZeroRun; }},
-      {"mixed profiles, short precursors",
-       [](SAnalysisSettings& s) {
-         s.eProfile = EProfileCoding::Mixed;
-         s.ePrecursorForm = EPrecursorForm::Short;
-         s.nSummaryFormat = SUMMARY_FORMAT_3;
-       }},
-      {"long precursors", [](SAnalysisSettings& s) {
-         s.ePrecursorForm = EPrecursorForm::Long;
-         s.nSummaryFormat = SUMMARY_FORMAT_2;
-       }},
-      {"old summaries", [](SAnalysisSettings& s) { s.eSummaryBlocks = ESummaryBlocks::Old; }},
-      {"summary collection", [](SAnalysisSettings& s) { s.bSummaryCollection = true; }},
-      {"old summary collection",
-       [](SAnalysisSettings& s) {
-         s.eSummaryBlocks = ESummaryBlocks::Old;
-         s.bSummaryCollection = true;
-       }},
-      {"module kind 5000", [](SAnalysisSettings& s) { s.nModuleKind = 5000; }},
-      {"no module",
-       [](SAnalysisSettings& s) {
-         s.nModuleKind = 0;
-         s.nModuleKey = 0;
-       }},
-      {"no profiles, uncompressed",
-       [](SAnalysisSettings& s) {
-         s.eProfile = EProfileCoding::None;
-         s.bCompress = false;
-       }},
-      {"64-bit ticks", [](SAnalysisSettings& s) { s.content.dStartSeconds = 300000.0; }},
-  };
   CTempDir dir;
   int nCase = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.szName);
+  for (const TEST::SLayoutVariant& variant : TEST::LayoutVariants()) {
+    SCOPED_TRACE(variant.szName);
     SAnalysisSettings settings;
     settings.content.nPointsPerProfile = 60;
-    c.change(settings);
+    variant.change(settings);
     const std::string strDirectory = dir / ("case" + std::to_string(nCase++) + ".d");
-    WriteAnalysis(strDirectory, settings, 7);
+    TEST::WriteInTwoSessions(strDirectory, settings, 7);
 
     std::shared_ptr<IAnalysis> spAnalysis;
     const VUDA::CRetCode retOpen = CreateAnalysis(spAnalysis, strDirectory);
