@@ -57,7 +57,7 @@ TEST(ZelVarTabValueText, DateAndTimeFormsPadAsStored) {
   ExpectTexts({
       {"date of year 987", Described("D"), Integer(9870305), " 5.03. 987"},
       {"date", Described("Date"), Integer(20040315), "15.03.2004"},
-      {"date of a float, truncated", Described("D"), Float(20040315.0f), "15.03.2004"},
+      {"date of a float, truncated", Described("D"), Float(980305.75f), " 5.03.  98"},
       {"time", Described("T"), Integer(930), " 9:30"},
       {"time of the afternoon", Described("Time"), Integer(1405), "14:05"},
       {"time of a float, truncated", Described("T"), Float(930.9f), " 9:30"},
