@@ -225,7 +225,8 @@ Layout:
       --compress on|off      deflate block payloads where that makes them smaller (default on)
       --records VERSIONS     newest (analysis 2.1, method 3.1, sample 2.1) or oldest (1.0, 3.0,
                              2.0; the analysis record then stores no status) (default newest)
-      --sessions N           spread the spectra over N sessions (default 1)
+      --sessions N           spread the spectra over N sessions (default 1); a session is
+                             also closed whenever it holds 2000 blocks
 
 Live acquisition:
       --live                 write the records first with status 2 (running), then append
@@ -233,6 +234,10 @@ Live acquisition:
                              (finished); every finished session leaves a complete file
       --interval MS          pause before each live session, milliseconds (default 1000)
       --per-session N        spectra per live session (default 5)
+
+Progress (unless --quiet), one line per finished session, flushed at once so that a process
+following the file knows what it can read: "running: records written, 0 spectra", then
+"running: N spectra" after each live session, and at the end "finished: PATH with N spectra".
 
 Other:
       --force                replace an existing analysis.zel
