@@ -27,7 +27,7 @@ struct SRecordId {
 // Everything that decides the bytes of a written analysis. The defaults make a modern analysis
 // much like the ones acquisition software of this instrument family writes.
 struct SAnalysisSettings {
-  SSyntheticSettings content;
+  SSyntheticSettings content;  // its acquisition date is replaced by `acquired` below
   uint32_t nSummaryFormat = SUMMARY_FORMAT_4;
   EProfileCoding eProfile = EProfileCoding::Plain;
   EPrecursorForm ePrecursorForm = EPrecursorForm::Mixed;

@@ -155,7 +155,8 @@ void CSyntheticAcquisition::FragmentScan(SSyntheticSpectrum& spectrum, std::vect
     dPrecursor = m_vecFullScanPicks[nPick];
     spectrum.vecPrecursors = {static_cast<float>(dPrecursor)};
   } else {
-    dPrecursor = m_dFragmentPick;
+    // An MS3 scan follows its MS2 scan, which picked the fragment.
+    dPrecursor = m_dFragmentPick > 0.0 ? m_dFragmentPick : m_vecFullScanPicks.front();
     spectrum.vecPrecursors = {static_cast<float>(m_vecFullScanPicks.front()),
                               static_cast<float>(dPrecursor)};
   }
