@@ -123,10 +123,12 @@ CRetCode CZelAnalysis::GetInstr(std::shared_ptr<IInstrument>& spInstrument) {
 CRetCode CZelAnalysis::GetAnalysisName(std::string& strName) {
   ResetCurrentRetCode();
   try {
-    // The name of the directory that holds the file, extension included ("Run 7.x").
+    // The name of the directory that holds the file, extension included ("Run 7.x"). A directory
+    // given with a trailing separator ("Run 7.x/") has it doubled before the file name; every
+    // trailing separator goes, or the name would come out empty.
     const ZRL::GENERIC::CFileSpec file(m_spTamrel->GetPath());
     std::string strDirectory = file.GetDrive() + file.GetDirectory();
-    if (!strDirectory.empty() && IsPathSeparatorChar(strDirectory.back())) strDirectory.pop_back();
+    while (!strDirectory.empty() && IsPathSeparatorChar(strDirectory.back())) strDirectory.pop_back();
     strName = ZRL::GENERIC::CFileSpec(strDirectory).GetNameWithExtension();
   } catch (const CZrlException& e) {
     ReportException(CVUDAZrlException(WithCause(OP_GET_ANALYSIS_NAME, e), SOURCE_UNIT_ZEL_IMPL, __LINE__,

@@ -50,10 +50,14 @@ protected:
 // ---- Opening
 
 TEST_F(ZelAnalysisTest, AnalysisNameIsTheDirectoryNameWithItsExtension) {
-  auto spAnalysis = Open(CTestAnalysis(), "Run 7.x");
-  std::string strName;
-  EXPECT_TRUE(spAnalysis->GetAnalysisName(strName).IsSuccess());
-  EXPECT_EQ(strName, "Run 7.x");
+  const std::string strDirectory = CTestAnalysis().Write(m_temp / "Run 7.x");
+  for (const std::string& strGiven : {strDirectory, strDirectory + "/", strDirectory + "\\"}) {
+    std::shared_ptr<IAnalysis> spAnalysis;
+    ASSERT_TRUE(CreateAnalysis(spAnalysis, strGiven).IsSuccess()) << strGiven;
+    std::string strName;
+    EXPECT_TRUE(spAnalysis->GetAnalysisName(strName).IsSuccess());
+    EXPECT_EQ(strName, "Run 7.x") << strGiven;
+  }
 }
 
 TEST_F(ZelAnalysisTest, FileDeeperThanTheDirectoryIsNotOpened) {

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <iterator>
 #include <optional>
+#include <thread>
+#include <vector>
 #include <string>
 
 #include "VUDA/VUDAGeneric/Factory.h"
@@ -86,6 +90,39 @@ TEST_P(GoldenAnalysisTest, DescriptiveFieldsAndSpectrumCountMatchTheExpectedFile
     EXPECT_TRUE(spCollection->GetSpectrum(spSpectrum, i).IsSuccess());
     EXPECT_NE(spSpectrum, nullptr);
   }
+}
+
+// Threads that each open their own analyses see their own results: the open objects and the
+// return codes share nothing across threads.
+TEST(GoldenAnalysisThreadsTest, ThreadsReadTheirOwnAnalysesAtOnce) {
+  RegisterZelFormat();
+  constexpr int THREADS = 4, ROUNDS = 20;
+  std::atomic<int> nMismatches{0};
+  std::vector<std::thread> vecThreads;
+  for (int t = 0; t < THREADS; ++t) {
+    vecThreads.emplace_back([t, &nMismatches] {
+      for (int r = 0; r < ROUNDS; ++r) {
+        const SGolden& golden = s_arrGolden[static_cast<size_t>(t + r) % std::size(s_arrGolden)];
+        std::shared_ptr<IAnalysis> spAnalysis;
+        if (CreateAnalysis(spAnalysis, std::string(PELIDOR_FIXTURES_DIR) + "/" + golden.szFolder).HasError()) {
+          ++nMismatches;
+          continue;
+        }
+        std::string strMethod;
+        const CRetCode retMethod = std::dynamic_pointer_cast<IMethodName>(spAnalysis)->GetMethodName(strMethod);
+        if (retMethod.HasError() == golden.method.has_value()) ++nMismatches;
+        std::string strOperator;
+        if (spAnalysis->GetOperatorName(strOperator).HasError() || strOperator != golden.szOperator) ++nMismatches;
+        std::shared_ptr<ISpecCollection> spCollection;
+        int32_t nCount = -1;
+        if (spAnalysis->GetSpecCollection(spCollection, 0).HasError() ||
+            spCollection->GetSpectrumCount(nCount).HasError() || nCount != golden.nSpectra)
+          ++nMismatches;
+      }
+    });
+  }
+  for (auto& thread : vecThreads) thread.join();
+  EXPECT_EQ(nMismatches.load(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenAnalysisTest, ::testing::ValuesIn(s_arrGolden),
