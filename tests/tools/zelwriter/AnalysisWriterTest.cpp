@@ -251,6 +251,23 @@ TEST(AnalysisWriter, LiveAcquisitionIsCompleteAfterEverySessionAndEndsFinished) 
   writer.Finish();
   expectState(Tamrel::ANALYSIS_STATUS_FINISHED, 6);
   EXPECT_EQ(writer.GetSpectrumCount(), 6u);
+  writer.Finish();  // once is enough
+  EXPECT_THROW(writer.WriteSpectra(1), std::logic_error);
+  expectState(Tamrel::ANALYSIS_STATUS_FINISHED, 6);
+}
+
+TEST(AnalysisWriter, WriterGoneBeforeTheEndLeavesACompleteRunningAnalysis) {
+  CTempDir dir;
+  std::string strFile;
+  {
+    CAnalysisWriter writer(dir / "stopped.d", SmallSettings(), true, false);
+    writer.WriteSpectra(2);
+    strFile = writer.GetFilePath();
+  }
+  CWrittenAnalysis analysis(strFile);
+  analysis.ExpectSound();
+  EXPECT_EQ(analysis.AnalysisStatus(), Tamrel::ANALYSIS_STATUS_RUNNING);
+  EXPECT_EQ(analysis.BlocksOfType(Tamrel::DATABLOCK_ANALYSIS_DATA_SUMMARY).size(), 2u);
 }
 
 TEST(AnalysisWriter, OpenSessionLeavesEarlierSessionsReadable) {
