@@ -34,7 +34,57 @@ using namespace ZENIT;
 
 constexpr uint32_t SPECTRA = 5000;
 constexpr uint32_t POINTS_PER_PROFILE = 20000;
-constexpr int64_t PROFILE_PAYLOAD_BYTES = 96 + 4 * int64_t{POINTS_PER_PROFILE};
+
+// Where the profile blocks of an analysis lie, found once through the directories.
+std::vector<uint32_t> ProfileBlockPositions(const Tamrel::CTamrel& tamrel, const ZELWRITER::SAnalysisSettings& settings) {
+  const Tamrel::CTamrel::CSearchOptions key(
+      Tamrel::DATABLOCK_ANALYSIS_DATA_DATA,
+      {Tamrel::OptionalLong(static_cast<int32_t>(settings.analysisId.nLow)),
+       Tamrel::OptionalLong(static_cast<int32_t>(settings.analysisId.nHigh)), Tamrel::OptionalLong::Wildcard(),
+       Tamrel::OptionalLong(static_cast<int32_t>(Tamrel::ITEM_PROFILE_SPECTRUM)),
+       Tamrel::OptionalLong(static_cast<int32_t>(settings.nModuleKey))});
+  std::vector<uint32_t> vecPositions;
+  for (size_t s = 0; s < tamrel.GetSessionCount(); ++s) {
+    const Tamrel::CTamrel::CSession& session = tamrel.GetSession(s);
+    uint32_t nPosition = 0;
+    uint32_t nUniqueID = 0;
+    for (uint32_t nHandle = session.FindFirst(key, nPosition, nUniqueID); nHandle != 0;
+         nHandle = session.FindNext(key, nHandle, nPosition, nUniqueID))
+      vecPositions.push_back(nPosition);
+  }
+  return vecPositions;
+}
+
+// The floor of one block read: header, stored payload and checksum read in one go, the MD5 of
+// header and payload compared with the stored one, the payload inflated. No lookup by key, no
+// decoding, no copies for a caller. The inflated payload's size, or 0 on any failure.
+class CBlockFloor {
+public:
+  size_t Read(const Tamrel::CTamrel& tamrel, uint32_t nBlockPosition) {
+    uint32_t nPosition = nBlockPosition;
+    uint8_t arrHeader[Tamrel::BLOCK_HEADER_SIZE];
+    if (!tamrel.ReadData(nPosition, arrHeader, Tamrel::BLOCK_HEADER_SIZE)) return 0;
+    Tamrel::SBlockHeader header;
+    header.DecodeFrom(arrHeader);
+    if (!header.HasBlockMagic()) return 0;
+    const size_t nChecked = Tamrel::BLOCK_HEADER_SIZE + size_t{header.nStoredLength};
+    m_binBlock.Resize(nChecked + Tamrel::CHECKSUM_SIZE);
+    std::copy(arrHeader, arrHeader + Tamrel::BLOCK_HEADER_SIZE, m_binBlock.GetData());
+    if (!tamrel.ReadData(nPosition, m_binBlock.GetData() + Tamrel::BLOCK_HEADER_SIZE,
+                         header.nStoredLength + Tamrel::CHECKSUM_SIZE))
+      return 0;
+    const Tamrel::Md5Digest digest = PLATFORM::CMd5::Digest(m_binBlock.GetData(), nChecked);
+    if (!std::equal(digest.begin(), digest.end(), m_binBlock.GetData() + nChecked)) return 0;
+    m_binPayload.Assign(m_binBlock.GetData() + Tamrel::BLOCK_HEADER_SIZE, header.nStoredLength);
+    if (!header.IsCompressed()) return m_binPayload.GetSize();
+    return m_binPayload.Uncompress(m_binInflated) ? m_binInflated.GetSize() : 0;
+  }
+
+private:
+  ZRL::GENERIC::CBinary m_binBlock;
+  ZRL::GENERIC::CBinary m_binPayload;
+  ZRL::GENERIC::CBinary m_binInflated;
+};
 
 // The analysis of the run: plain profiles in compressed blocks, as acquisition writes them.
 // Written once on first use, removed at exit.
@@ -45,9 +95,15 @@ public:
                         ("pelidor-specdata-bench-" + std::to_string(std::rand()) + ".d"))
                            .string()),
         m_settings(Settings()) {
-    ZELWRITER::CAnalysisWriter writer(m_strDirectory, m_settings, false, true);
-    writer.WriteSpectra(SPECTRA);
-    writer.Finish();
+    {
+      ZELWRITER::CAnalysisWriter writer(m_strDirectory, m_settings, false, true);
+      writer.WriteSpectra(SPECTRA);
+      writer.Finish();
+    }
+    const Tamrel::CTamrel tamrel(GetFilePath(), true);
+    m_vecProfilePositions = ProfileBlockPositions(tamrel, m_settings);
+    CBlockFloor floor;
+    for (uint32_t nPosition : m_vecProfilePositions) m_nProfileBytes += static_cast<int64_t>(floor.Read(tamrel, nPosition));
   }
   ~CLargeAnalysis() {
     std::error_code ec;
@@ -56,7 +112,9 @@ public:
 
   const std::string& GetDirectory() const noexcept { return m_strDirectory; }
   std::string GetFilePath() const { return m_strDirectory + "/" + VUDA::READ::ZEL_FILE_NAME; }
-  const ZELWRITER::SAnalysisSettings& GetSettings() const noexcept { return m_settings; }
+  const std::vector<uint32_t>& GetProfilePositions() const noexcept { return m_vecProfilePositions; }
+  // The inflated bytes of all profile payloads: what either way of reading them handles.
+  int64_t GetProfileBytes() const noexcept { return m_nProfileBytes; }
 
 private:
   static ZELWRITER::SAnalysisSettings Settings() {
@@ -68,6 +126,8 @@ private:
 
   std::string m_strDirectory;
   ZELWRITER::SAnalysisSettings m_settings;
+  std::vector<uint32_t> m_vecProfilePositions;
+  int64_t m_nProfileBytes = 0;
 };
 
 const CLargeAnalysis& Analysis() {
@@ -75,9 +135,9 @@ const CLargeAnalysis& Analysis() {
   return analysis;
 }
 
-void ReportThroughput(benchmark::State& state, int64_t nSpectra) {
-  state.SetItemsProcessed(state.iterations() * nSpectra);
-  state.SetBytesProcessed(state.iterations() * nSpectra * PROFILE_PAYLOAD_BYTES);
+void ReportThroughput(benchmark::State& state) {
+  state.SetItemsProcessed(state.iterations() * SPECTRA);
+  state.SetBytesProcessed(state.iterations() * Analysis().GetProfileBytes());
 }
 
 // Every spectrum in index order: its object, its profile view, masses and intensities.
@@ -108,83 +168,30 @@ void BM_ReadAllProfiles(benchmark::State& state) {
       benchmark::DoNotOptimize(vecY.data());
     }
   }
-  ReportThroughput(state, nCount);
+  ReportThroughput(state);
 }
-BENCHMARK(BM_ReadAllProfiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadAllProfiles)->Unit(benchmark::kMillisecond);
 
-// Where the profile blocks lie, found once through the directories.
-std::vector<uint32_t> ProfileBlockPositions(const Tamrel::CTamrel& tamrel, const ZELWRITER::SAnalysisSettings& settings) {
-  const Tamrel::CTamrel::CSearchOptions key(
-      Tamrel::DATABLOCK_ANALYSIS_DATA_DATA,
-      {Tamrel::OptionalLong(static_cast<int32_t>(settings.analysisId.nLow)),
-       Tamrel::OptionalLong(static_cast<int32_t>(settings.analysisId.nHigh)), Tamrel::OptionalLong::Wildcard(),
-       Tamrel::OptionalLong(static_cast<int32_t>(Tamrel::ITEM_PROFILE_SPECTRUM)),
-       Tamrel::OptionalLong(static_cast<int32_t>(settings.nModuleKey))});
-  std::vector<uint32_t> vecPositions;
-  for (size_t s = 0; s < tamrel.GetSessionCount(); ++s) {
-    const Tamrel::CTamrel::CSession& session = tamrel.GetSession(s);
-    uint32_t nPosition = 0;
-    uint32_t nUniqueID = 0;
-    for (uint32_t nHandle = session.FindFirst(key, nPosition, nUniqueID); nHandle != 0;
-         nHandle = session.FindNext(key, nHandle, nPosition, nUniqueID))
-      vecPositions.push_back(nPosition);
-  }
-  return vecPositions;
-}
-
-// The floor: each profile block's header, stored payload and checksum read in one go, the MD5
-// of header and payload compared with the stored one, the payload inflated. No lookups by key,
-// no decoding, no copies for the caller.
+// The floor in the same run: the same blocks, read, checked and inflated.
 void BM_ReadAllProfileBlocksFloor(benchmark::State& state) {
   const CLargeAnalysis& analysis = Analysis();
   const Tamrel::CTamrel tamrel(analysis.GetFilePath(), true);
-  const std::vector<uint32_t> vecPositions = ProfileBlockPositions(tamrel, analysis.GetSettings());
-  if (vecPositions.size() != SPECTRA) {
+  if (analysis.GetProfilePositions().size() != SPECTRA) {
     state.SkipWithError("the analysis does not hold its profile blocks");
     return;
   }
-  ZRL::GENERIC::CBinary binBlock;
-  ZRL::GENERIC::CBinary binPayload;
-  ZRL::GENERIC::CBinary binInflated;
+  CBlockFloor floor;
   for (auto _ : state) {
-    for (uint32_t nBlockPosition : vecPositions) {
-      uint32_t nPosition = nBlockPosition;
-      uint8_t arrHeader[Tamrel::BLOCK_HEADER_SIZE];
-      Tamrel::SBlockHeader header;
-      if (!tamrel.ReadData(nPosition, arrHeader, Tamrel::BLOCK_HEADER_SIZE) ||
-          (header.DecodeFrom(arrHeader), !header.HasBlockMagic())) {
-        state.SkipWithError("a block header could not be read");
+    for (uint32_t nPosition : analysis.GetProfilePositions()) {
+      if (floor.Read(tamrel, nPosition) == 0) {
+        state.SkipWithError("a profile block could not be read");
         return;
       }
-      binBlock.Resize(Tamrel::BLOCK_HEADER_SIZE + header.nStoredLength + Tamrel::CHECKSUM_SIZE);
-      std::copy(arrHeader, arrHeader + Tamrel::BLOCK_HEADER_SIZE, binBlock.GetData());
-      if (!tamrel.ReadData(nPosition, binBlock.GetData() + Tamrel::BLOCK_HEADER_SIZE,
-                           header.nStoredLength + Tamrel::CHECKSUM_SIZE)) {
-        state.SkipWithError("a block could not be read");
-        return;
-      }
-      const uint8_t* pStored = binBlock.GetData() + Tamrel::BLOCK_HEADER_SIZE + header.nStoredLength;
-      const Tamrel::Md5Digest digest =
-          PLATFORM::CMd5::Digest(binBlock.GetData(), Tamrel::BLOCK_HEADER_SIZE + header.nStoredLength);
-      if (!std::equal(digest.begin(), digest.end(), pStored)) {
-        state.SkipWithError("a block checksum does not match");
-        return;
-      }
-      binPayload.Assign(binBlock.GetData() + Tamrel::BLOCK_HEADER_SIZE, header.nStoredLength);
-      if (header.IsCompressed() ? !binPayload.Uncompress(binInflated) : (binInflated = binPayload, false)) {
-        state.SkipWithError("a payload could not be inflated");
-        return;
-      }
-      if (binInflated.GetSize() != PROFILE_PAYLOAD_BYTES) {
-        state.SkipWithError("a payload has an unexpected size");
-        return;
-      }
-      benchmark::DoNotOptimize(binInflated.GetData());
     }
   }
-  ReportThroughput(state, static_cast<int64_t>(vecPositions.size()));
+  ReportThroughput(state);
 }
-BENCHMARK(BM_ReadAllProfileBlocksFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadAllProfileBlocksFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
