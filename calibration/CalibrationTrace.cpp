@@ -1,23 +1,29 @@
 #include "calibration/CalibrationTrace.h"
 
 #include <atomic>
+#include <cstdint>
 
 namespace ZENIT::VNK {
 
 namespace {
 
-std::atomic<CalibTraceSink> g_pTraceSink{nullptr};
+// The sink is kept as an integer: some targets attach attributes to va_list that std::atomic of
+// the function pointer type warns about, and an address converts to and from uintptr_t exactly.
+std::atomic<uintptr_t> g_nTraceSink{0};
+
+uintptr_t ToWord(CalibTraceSink pSink) noexcept { return reinterpret_cast<uintptr_t>(pSink); }
+CalibTraceSink ToSink(uintptr_t nWord) noexcept { return reinterpret_cast<CalibTraceSink>(nWord); }
 
 } // namespace
 
 CalibTraceSink SetCalibTraceSink(CalibTraceSink pSink) noexcept
 {
-    return g_pTraceSink.exchange(pSink, std::memory_order_acq_rel);
+    return ToSink(g_nTraceSink.exchange(ToWord(pSink), std::memory_order_acq_rel));
 }
 
 void CalibTrace(int nLevel, const char* szFormat, ...) noexcept
 {
-    const CalibTraceSink pSink = g_pTraceSink.load(std::memory_order_acquire);
+    const CalibTraceSink pSink = ToSink(g_nTraceSink.load(std::memory_order_acquire));
     if (pSink == nullptr)
         return;
     std::va_list args;
