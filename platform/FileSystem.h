@@ -21,7 +21,8 @@ struct SFileInfo {
 
 struct SDirEntry {
   std::string strName;
-  bool bIsDirectory = false;
+  bool bIsDirectory = false;  // a directory, or a link to one
+  bool bIsLink = false;       // a symbolic link or another reparse point
 };
 
 // The existing path that strPath names, with "/" separators on POSIX; nullopt when none does.

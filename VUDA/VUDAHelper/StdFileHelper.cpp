@@ -1,7 +1,6 @@
 #include "VUDA/VUDAHelper/StdFileHelper.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -31,8 +30,11 @@ std::string JoinPath(const std::string& strDirectory, const std::string& strName
 
 SLevel ListLevel(std::string strPath) {
   SLevel level;
-  for (PLATFORM::SDirEntry& entry : PLATFORM::ListDirectory(strPath))
+  for (PLATFORM::SDirEntry& entry : PLATFORM::ListDirectory(strPath)) {
+    // Links to directories are passed over: following them could revisit a directory forever.
+    if (entry.bIsDirectory && entry.bIsLink) continue;
     level.vecEntries.push_back({CStdFileHelper::ToUpper(entry.strName), std::move(entry.strName), entry.bIsDirectory});
+  }
   // Listing order differs between file systems; upper-case name order makes the search, and so
   // which failure or match it meets first, the same everywhere.
   std::sort(level.vecEntries.begin(), level.vecEntries.end(), [](const SEntry& a, const SEntry& b) {
@@ -40,13 +42,6 @@ SLevel ListLevel(std::string strPath) {
   });
   level.strPath = std::move(strPath);
   return level;
-}
-
-// A directory itself, not a link to one: following links could revisit a directory forever.
-// An entry that vanished since it was listed is no directory; other failures throw.
-bool IsRealDirectory(const std::string& strPath) {
-  return std::filesystem::symlink_status(std::filesystem::path(strPath)).type() ==
-         std::filesystem::file_type::directory;
 }
 
 }  // namespace
@@ -72,10 +67,10 @@ std::optional<std::string> CStdFileHelper::FindFileRecursive(const std::string& 
     }
     const SEntry& entry = level.vecEntries[level.nNext++];
     std::string strPath = JoinPath(level.strPath, entry.strName);
-    if (!entry.bIsDirectory) {
-      if (entry.strUpper == strWanted) return strPath;
-    } else if (IsRealDirectory(strPath)) {
+    if (entry.bIsDirectory) {
       vecStack.push_back(ListLevel(std::move(strPath)));  // invalidates level and entry
+    } else if (entry.strUpper == strWanted) {
+      return strPath;
     }
   }
   return std::nullopt;

@@ -135,11 +135,14 @@ std::vector<SDirEntry> ListDirectory(const std::string& strDirectory) {
     const std::string strName = pEntry->d_name;
     if (strName == "." || strName == "..") continue;
     bool bIsDirectory = pEntry->d_type == DT_DIR;
-    if (pEntry->d_type == DT_UNKNOWN || pEntry->d_type == DT_LNK) {
+    bool bIsLink = pEntry->d_type == DT_LNK;
+    if (pEntry->d_type == DT_UNKNOWN || bIsLink) {
+      const std::string strEntryPath = strResolved + "/" + strName;
       struct stat st {};
-      bIsDirectory = ::stat((strResolved + "/" + strName).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+      bIsDirectory = ::stat(strEntryPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+      bIsLink = ::lstat(strEntryPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
     }
-    entries.push_back({strName, bIsDirectory});
+    entries.push_back({strName, bIsDirectory, bIsLink});
   }
   return entries;
 }

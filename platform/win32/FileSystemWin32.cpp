@@ -129,7 +129,8 @@ std::vector<SDirEntry> ListDirectory(const std::string& strDirectory) {
   do {
     const std::wstring_view name(data.cFileName);
     if (name == L"." || name == L"..") continue;
-    entries.push_back({FromWide(name), (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+    entries.push_back({FromWide(name), (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                       (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0});
   } while (find.Next(data));
   const DWORD nError = ::GetLastError();
   if (nError != ERROR_NO_MORE_FILES) throw CPlatformFileException(static_cast<int>(nError), strDirectory, "Cannot list");

@@ -13,6 +13,20 @@ namespace ZENIT::VUDA {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Symbolic links need rights or runtime support that a Windows host may lack; the tests that
+// need them are skipped there.
+bool g_bLinksUnsupported = false;
+void MakeLink(const fs::path& target, const fs::path& link) {
+  std::error_code ec;
+  if (fs::is_directory(target))
+    fs::create_directory_symlink(target, link, ec);
+  else
+    fs::create_symlink(target, link, ec);
+  g_bLinksUnsupported = g_bLinksUnsupported || ec;
+}
+#define SKIP_WITHOUT_LINKS() \
+  if (g_bLinksUnsupported) GTEST_SKIP() << "symbolic links cannot be made here"
 using TEST::CTempDir;
 
 std::string Tail(const std::optional<std::string>& found, const CTempDir& dir) {
@@ -82,16 +96,18 @@ TEST(StdFileHelper, PathOfAFileInsteadOfADirectoryThrows) {
 TEST(StdFileHelper, DoesNotFollowDirectoryLinksSoALoopingTreeEnds) {
   CTempDir dir;
   fs::create_directories(dir.Path() / "a" / "b");
-  fs::create_directory_symlink(dir.Path(), dir.Path() / "loop1");
-  fs::create_directory_symlink(dir.Path(), dir.Path() / "loop2");
-  fs::create_directory_symlink(dir.Path(), dir.Path() / "a" / "up1");
-  fs::create_directory_symlink(dir.Path() / "a", dir.Path() / "a" / "b" / "up2");
+  MakeLink(dir.Path(), dir.Path() / "loop1");
+  MakeLink(dir.Path(), dir.Path() / "loop2");
+  MakeLink(dir.Path(), dir.Path() / "a" / "up1");
+  MakeLink(dir.Path() / "a", dir.Path() / "a" / "b" / "up2");
+  SKIP_WITHOUT_LINKS();
   EXPECT_FALSE(CStdFileHelper::FindFileRecursive(dir.Path().string(), "FID").has_value());
 
   // A file reached only through a link stays unseen; one in the tree itself is found.
   CTempDir other;
   other.WriteFile("FID", "x");
-  fs::create_directory_symlink(other.Path(), dir.Path() / "linked");
+  MakeLink(other.Path(), dir.Path() / "linked");
+  SKIP_WITHOUT_LINKS();
   EXPECT_FALSE(CStdFileHelper::FindFileRecursive(dir.Path().string(), "FID").has_value());
   dir.WriteFile("a/b/FID", "x");
   EXPECT_EQ(Tail(CStdFileHelper::FindFileRecursive(dir.Path().string(), "FID"), dir), "a/b/FID");
@@ -100,7 +116,8 @@ TEST(StdFileHelper, DoesNotFollowDirectoryLinksSoALoopingTreeEnds) {
 TEST(StdFileHelper, ALinkGivenAsTheStartIsSearched) {
   CTempDir dir;
   dir.WriteFile("real/sub/ANALYSIS.ZEL", "x");
-  fs::create_directory_symlink(dir.Path() / "real", dir.Path() / "start");
+  MakeLink(dir.Path() / "real", dir.Path() / "start");
+  SKIP_WITHOUT_LINKS();
   EXPECT_TRUE(CStdFileHelper::FindFileRecursive((dir.Path() / "start").string(), "analysis.zel").has_value());
 }
 
@@ -108,7 +125,8 @@ TEST(StdFileHelper, AFileLinkCountsAsAFile) {
   CTempDir dir;
   const std::string strTarget = dir.WriteFile("elsewhere/data.bin", "x");
   fs::create_directories(dir.Path() / "run");
-  fs::create_symlink(strTarget, dir.Path() / "run" / "analysis.zel");
+  MakeLink(strTarget, dir.Path() / "run" / "analysis.zel");
+  SKIP_WITHOUT_LINKS();
   EXPECT_EQ(Tail(CStdFileHelper::FindFileRecursive((dir.Path() / "run").string(), "ANALYSIS.ZEL"), dir),
             "run/analysis.zel");
 }
