@@ -151,8 +151,9 @@ protected:
   SSmallContainer m_small;
   std::vector<uint8_t> m_vecPristine;
   std::string m_strPath;
-  const std::filesystem::file_time_type m_timeOld =
-      std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+  // Whole seconds: some file systems and runtimes keep no finer modification times.
+  const std::filesystem::file_time_type m_timeOld = std::chrono::floor<std::chrono::seconds>(
+      std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 400));
 };
 
 TEST_F(TamrelDamage, SmallContainerIsSmallAndClean) {
