@@ -24,7 +24,27 @@ std::string DirectoryOf(const std::string& strPath) {
   return strDirectory.empty() ? "." : strDirectory;
 }
 
+// The lower-case letter of a Windows-1252 byte; bytes that are no upper-case letter stay.
+uint8_t FoldCase(uint8_t c) noexcept {
+  if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return static_cast<uint8_t>(c + 0x20);
+  switch (c) {
+    case 0x8A: return 0x9A;  // S caron
+    case 0x8C: return 0x9C;  // OE
+    case 0x8E: return 0x9E;  // Z caron
+    case 0x9F: return 0xFF;  // Y diaeresis
+    default: return c;
+  }
+}
+
 }  // namespace
+
+bool EqualPathsNoCase(const std::string& a, const std::string& b) noexcept {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (FoldCase(static_cast<uint8_t>(a[i])) != FoldCase(static_cast<uint8_t>(b[i]))) return false;
+  }
+  return true;
+}
 
 std::string FileStatus::ToString() const {
   if (!m_bValid) return "invalid";

@@ -36,6 +36,11 @@ bool IsFilePath(const std::string& strPath);
 // Whether the path (one trailing separator allowed) names a directory or a drive root.
 bool DirectoryExists(const std::string& strPath);
 
+// Whether two paths are the same without regard to letter case, as the file system of the stored
+// paths compares them: ASCII letters and the letters of the ANSI code page (Windows-1252) match
+// their other case; every other byte must be equal.
+bool EqualPathsNoCase(const std::string& a, const std::string& b) noexcept;
+
 // Bytes free for the caller on the disk holding the directory part of the path ("." when the
 // path has none). Code 7 when that directory does not exist, 49 when the query fails.
 uint64_t GetFreeSpaceForPath(const std::string& strPath);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 
 #include "ZODS-Core/DataStorageService/Tamrel/Session.h"
 #include "ZODS-Core/DataStorageService/Tamrel/TamrelDiagnostics.h"
@@ -395,6 +396,15 @@ void CTamrel::CDirectory::EncodePayload(CBinary& binary) const {
 uint32_t CTamrel::CDirectory::PlannedSizeFor(uint32_t nPayloadSize) noexcept {
   if (nPayloadSize < DIRECTORY_SMALL_LIMIT) return nPayloadSize + DIRECTORY_SMALL_RESERVE;
   return nPayloadSize + nPayloadSize / 2;
+}
+
+uint32_t CTamrel::CDirectory::PlannedSizeBound(size_t nEntries) noexcept {
+  // Magic, version, the "CArray" magic of the old form and the count; every entry at the size of
+  // its larger form (the old one with all options present).
+  constexpr uint64_t HEADER_BOUND = 16;
+  constexpr uint64_t ENTRY_BOUND = std::max<uint64_t>(DIR_RAW_ENTRY_SIZE, DIR_V21_MIN_ENTRY_SIZE + OPTION_COUNT * 4);
+  const uint64_t nBound = HEADER_BOUND + uint64_t{nEntries} * ENTRY_BOUND;
+  return PlannedSizeFor(static_cast<uint32_t>(std::min<uint64_t>(nBound, std::numeric_limits<uint32_t>::max() / 2)));
 }
 
 void CTamrel::CDirectory::WriteBlock(CSession& session, CBinary& binPayload, uint32_t nPlannedSize) {

@@ -101,6 +101,9 @@ public:
   // Rewrites the directory block in place, padded to its planned size.
   void ReWriteOut(CSession& session);
   static uint32_t PlannedSizeFor(uint32_t nPayloadSize) noexcept;
+  // At most the planned size of a directory of so many entries, in either form; cheap enough to
+  // ask before every block.
+  static uint32_t PlannedSizeBound(size_t nEntries) noexcept;
 
   const std::vector<DirEntry>& GetEntries() const noexcept { return m_vecEntries; }
   size_t GetEntryCount() const noexcept { return m_vecEntries.size(); }

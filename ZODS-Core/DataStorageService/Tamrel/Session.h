@@ -46,6 +46,7 @@ public:
   uint32_t GetLength() const noexcept { return m_nLength; }
   uint32_t GetDirectoryOffset() const noexcept { return m_nDirectoryOffset; }
   uint32_t GetTag() const noexcept { return m_nTag; }
+  const std::array<uint32_t, 3>& GetReservedWords() const noexcept { return m_arrReserved; }
   const Md5Digest& GetChecksum() const noexcept { return m_digestChecksum; }
   bool HasChecksum() const noexcept { return m_bHasChecksum; }
   bool IsClean() const noexcept { return m_bClean; }

@@ -5,6 +5,7 @@
 #include <limits>
 #include <tuple>
 
+#include "ZODS-Core/DataStorageService/Tamrel/ContainerList.h"
 #include "ZODS-Core/DataStorageService/Tamrel/OldSession.h"
 #include "ZODS-Core/DataStorageService/Tamrel/TamrelDiagnostics.h"
 #include "ZODS-Core/DataStorageService/Tamrel/TamrelFormat.h"
@@ -105,13 +106,13 @@ void CTamrel::Throw(uint32_t nCode, const std::string& strText, int32_t nLine) c
 
 void CTamrel::Open(bool bMustExist, bool bCreate) {
   if (ZENIT::PLATFORM::IsDriveRoot(m_strPath)) Throw(TAMREL_ERR_NOT_A_FILE, m_strPath, __LINE__);
-  auto info = ZENIT::PLATFORM::GetFileInfo(m_strPath);
+  const auto info = ZENIT::PLATFORM::GetFileInfo(m_strPath);
   if (info && info->bIsDirectory) Throw(TAMREL_ERR_NOT_A_FILE, m_strPath, __LINE__);
-  try {
-    if (!info || bCreate) {
-      // Only a writable opening may bring a file into being.
-      if (!bCreate && (bMustExist || m_eAccess == EAccess::ReadOnly))
-        Throw(TAMREL_ERR_MISSING, m_strPath + " should exist!", __LINE__);
+  if (!info || bCreate) {
+    // Only a writable opening may bring a file into being.
+    if (!bCreate && (bMustExist || m_eAccess == EAccess::ReadOnly))
+      Throw(TAMREL_ERR_MISSING, m_strPath + " should exist!", __LINE__);
+    try {
       CPlatformFile file(m_strPath, CPlatformFile::EMode::Create);
       uint8_t arrNew[FILE_HEADER_SIZE + CHECKSUM_SIZE];
       SFileHeader::New(FIRST_UNIQUE_ID).EncodeTo(arrNew);
@@ -119,20 +120,27 @@ void CTamrel::Open(bool bMustExist, bool bCreate) {
       std::memcpy(arrNew + FILE_HEADER_SIZE, digestEmpty.data(), CHECKSUM_SIZE);
       file.Write(arrNew, sizeof arrNew);
       file.Flush();
-      file.Close();
-      info = ZENIT::PLATFORM::GetFileInfoOrThrow(m_strPath);
+    } catch (const CPlatformFileException& e) {
+      throw CMFCException(&e, false, TAMREL_SOURCE_UNIT, __LINE__);
     }
-    m_bReadOnly = info->bReadOnly;
-    const bool bWrite = m_eAccess == EAccess::Writable && !m_bReadOnly;
-    m_file.Open(m_strPath, bWrite ? CPlatformFile::EMode::ReadWrite : CPlatformFile::EMode::ReadShared);
-    SetFileSize(m_file.GetLength());
-  } catch (const CPlatformFileException& e) {
-    throw CMFCException(&e, false, TAMREL_SOURCE_UNIT, __LINE__);
   }
-  ReadFileHeader();
-  const bool bSessionsRead = ReadSessions();
-  if (bSessionsRead) m_bChecksumGood = CheckChecksum();
-  if (!bSessionsRead || !m_bChecksumGood) m_bCorrupt = true;
+  // Taken before the sessions are read, so that a change made meanwhile shows later.
+  RecordFileStatus("CTamrel::CTamrel");
+  OpenHandle();
+  try {
+    try {
+      SetFileSize(m_file.GetLength());
+    } catch (const CPlatformFileException& e) {
+      throw CMFCException(&e, false, TAMREL_SOURCE_UNIT, __LINE__);
+    }
+    ReadFileHeader();
+    const bool bSessionsRead = ReadSessions();
+    if (bSessionsRead) m_bChecksumGood = CheckChecksum();
+    if (!bSessionsRead || !m_bChecksumGood) m_bCorrupt = true;
+  } catch (...) {
+    CloseHandle();
+    throw;
+  }
 }
 
 void CTamrel::SetFileSize(uint64_t nFileSize) noexcept {
@@ -143,6 +151,7 @@ void CTamrel::SetFileSize(uint64_t nFileSize) noexcept {
 }
 
 void CTamrel::ReadFileHeader() {
+  const CExclusiveUse use(m_lock);
   uint8_t arrHeader[FILE_HEADER_SIZE];
   uint32_t nPosition = 0;
   if (!ReadData(nPosition, arrHeader, FILE_HEADER_SIZE)) Throw(TAMREL_ERR_FILE_HEADER, "", __LINE__);
@@ -157,27 +166,35 @@ void CTamrel::AppendSession(std::unique_ptr<CSession> pSession) {
 }
 
 bool CTamrel::ReadSessions() {
+  const CExclusiveUse use(m_lock);
   bool bResult = true;
+  // A damaged session is repaired only when it is the last one and everything before it is
+  // sound: repairing writes behind its blocks, and the new file checksum vouches for all.
+  bool bOthersClean = true;
+  bool bDamagedIsLast = false;
   std::unique_ptr<CSession> pDamaged;
   uint64_t nPosition = FILE_HEADER_SIZE;
   try {
     // 64-bit positions: a damaged length can neither wrap around nor hold the loop in place.
     while (nPosition < m_nEndOfSessions) {
+      bDamagedIsLast = false;
       auto pSession = std::make_unique<COldSession>(*this, static_cast<uint32_t>(nPosition));
       if (pSession->GetLength() == 0) {
         LogProblem("CTamrel::ReadSessions(): Session has length 0!");
-        bResult = false;
+        bResult = bOthersClean = false;
         break;
       }
-      if (!pSession->IsClean()) bResult = false;
+      if (!pSession->IsClean()) bResult = bOthersClean = false;
       const uint64_t nTerminatorAt = nPosition + pSession->GetLength();
-      if (pSession->IsDamaged()) {
+      const bool bDamaged = pSession->IsDamaged();
+      if (bDamaged) {
         if (pDamaged) {
           LogProblem("tamrel in " + m_strPath + " contains more than one damaged sessions!");
-          bResult = false;
+          bResult = bOthersClean = false;
           break;
         }
         pDamaged = std::move(pSession);
+        bDamagedIsLast = true;
       } else {
         AppendSession(std::move(pSession));
       }
@@ -187,18 +204,25 @@ bool CTamrel::ReadSessions() {
         LogProblem("CTamrel::ReadSessions(): Pointer to next session @ " + Dec(Clamp32(nTerminatorAt)) +
                    "is not 0!");
         bResult = false;
+        if (!bDamaged) bOthersClean = false;
       }
       nPosition = nTerminatorAt + SESSION_TERMINATOR_SIZE;
     }
   } catch (const CDSSException&) {
-    bResult = false;
+    bResult = bOthersClean = false;
   }
-  // Reading never repairs: a damaged session is kept, last, with the blocks its scan found.
-  if (pDamaged) AppendSession(std::move(pDamaged));
-  return bResult;
+  if (!pDamaged) return bResult;
+  // A reading container never repairs: the damaged session is kept, last, with the blocks its
+  // scan found.
+  if (!IsWritable() || m_bReadOnly || m_bCorrupt || !bOthersClean || !bDamagedIsLast) {
+    AppendSession(std::move(pDamaged));
+    return bResult;
+  }
+  return RepairSession(std::move(pDamaged));
 }
 
 Md5Digest CTamrel::ComputeFileChecksum() const {
+  const CSharedUse use(m_lock);
   CMd5 md5;
   for (const auto& pSession : m_vecSessions)
     md5.Update(pSession->GetChecksum().data(), CHECKSUM_SIZE);
@@ -206,6 +230,7 @@ Md5Digest CTamrel::ComputeFileChecksum() const {
 }
 
 bool CTamrel::CheckChecksum() {
+  const CSharedUse use(m_lock);
   if (m_nEndOfSessions == UNKNOWN_POSITION) return false;
   Md5Digest digestOnDisk;
   uint32_t nPosition = m_nEndOfSessions;
@@ -220,10 +245,13 @@ bool CTamrel::CheckChecksum() {
 }
 
 bool CTamrel::RereadSessions() {
+  const CExclusiveUse use(m_lock);
   if (m_pWriteSession) CloseWriteSession();
+  RecordFileStatus("CTamrel::RereadSessions");
+  EnsureOpen(false);
   m_vecSessions.clear();
   try {
-    SetFileSize(m_file.IsOpen() ? m_file.GetLength() : 0);
+    SetFileSize(m_file.GetLength());
   } catch (const CPlatformFileException& e) {
     throw CMFCException(&e, false, TAMREL_SOURCE_UNIT, __LINE__);
   }
@@ -231,6 +259,7 @@ bool CTamrel::RereadSessions() {
 }
 
 bool CTamrel::HasDamagedSession() const noexcept {
+  const CSharedUse use(m_lock);
   return std::any_of(m_vecSessions.begin(), m_vecSessions.end(),
                      [](const auto& pSession) { return pSession->IsDamaged(); });
 }
@@ -238,7 +267,9 @@ bool CTamrel::HasDamagedSession() const noexcept {
 // ---- Reading
 
 size_t CTamrel::ReadAtRaw(uint64_t nPosition, void* pBuffer, size_t n) const {
-  if (!m_file.IsOpen()) return 0;
+  // The caller holds m_lock, so a handle that is open stays open until the read is done.
+  EnsureOpen(false);
+  Touch();
   try {
     return m_file.ReadAt(nPosition, pBuffer, n);
   } catch (const CPlatformFileException& e) {
@@ -247,12 +278,14 @@ size_t CTamrel::ReadAtRaw(uint64_t nPosition, void* pBuffer, size_t n) const {
 }
 
 bool CTamrel::ReadData(uint32_t& nPosition, void* pBuffer, uint32_t n) const {
+  const CSharedUse use(m_lock);
   const size_t nRead = ReadAtRaw(nPosition, pBuffer, n);
   nPosition = Clamp32(uint64_t{nPosition} + nRead);
   return nRead == n;
 }
 
 const CTamrel::CSession& CTamrel::FindSession(uint32_t nUniqueID) const {
+  const CSharedUse use(m_lock);
   for (const auto& pSession : m_vecSessions) {
     uint32_t nPosition = 0;
     uint32_t nSpace = 0;
@@ -266,6 +299,7 @@ CTamrel::CSession& CTamrel::FindSessionForChange(uint32_t nUniqueID) {
 }
 
 CTamrel::SDataBlock CTamrel::ReadDataBlock(uint32_t nUniqueID) const {
+  const CSharedUse use(m_lock);
   SDataBlock block;
   for (const auto& pSession : m_vecSessions) {
     if (pSession->ReadDataBlockByID(nUniqueID, block)) return block;
@@ -274,6 +308,7 @@ CTamrel::SDataBlock CTamrel::ReadDataBlock(uint32_t nUniqueID) const {
 }
 
 std::vector<uint32_t> CTamrel::FindUniqueIDs(const CSearchOptions& key) const {
+  const CSharedUse use(m_lock);
   std::vector<uint32_t> vecIDs;
   for (const auto& pSession : m_vecSessions) {
     uint32_t nPosition = 0;
@@ -287,6 +322,7 @@ std::vector<uint32_t> CTamrel::FindUniqueIDs(const CSearchOptions& key) const {
 }
 
 uint32_t CTamrel::FindUniqueID(const CSearchOptions& key, bool bMustExist) const {
+  const CSharedUse use(m_lock);
   if (key.IsExactKey()) {
     for (const auto& pSession : m_vecSessions) {
       if (const auto* pEntry = pSession->GetDirectory().FindExact(key)) return pEntry->m_nUniqueID;
@@ -314,12 +350,13 @@ uint32_t CTamrel::FindUniqueID(const CSearchOptions& key, bool bMustExist) const
 
 void CTamrel::RequireWritable() const {
   // A damaged or corrupt file is left as it is until it has been repaired on purpose.
-  if (m_eAccess != EAccess::Writable || m_bReadOnly || m_bCorrupt || !m_file.IsOpen() ||
-      HasDamagedSession())
+  if (m_eAccess != EAccess::Writable || m_bReadOnly || m_bCorrupt || HasDamagedSession())
     Throw(TAMREL_ERR_READ_ONLY, "", __LINE__);
 }
 
 void CTamrel::WriteAt(uint64_t nPosition, const void* pData, size_t n, uint32_t nErrorCode) {
+  EnsureOpen(true);
+  Touch();
   try {
     m_file.Seek(static_cast<int64_t>(nPosition), CPlatformFile::ESeekFrom::Begin);
     m_file.Write(pData, n);
@@ -365,20 +402,26 @@ void CTamrel::WriteChecksum() {
 }
 
 uint32_t CTamrel::GetNextUniqueID() {
+  const CExclusiveUse use(m_lock);
   RequireWritable();
   m_bHeaderDirty = true;
   return m_nNextUniqueID++;
 }
 
-void CTamrel::SetNewDirectoryVersion(const CVersionNumber& version) { m_newDirectoryVersion = version; }
+void CTamrel::SetNewDirectoryVersion(const CVersionNumber& version) {
+  const CExclusiveUse use(m_lock);
+  m_newDirectoryVersion = version;
+}
 
 CTamrel::CWriteSession& CTamrel::GetWriteSession(uint32_t nTag) {
+  const CExclusiveUse use(m_lock);
   RequireWritable();
   if (m_pWriteSession == nullptr) {
     if (m_nEndOfSessions == UNKNOWN_POSITION) Throw(TAMREL_ERR_READ_ONLY, "", __LINE__);
     auto pSession = std::make_unique<CWriteSession>(*this, m_nEndOfSessions, nTag);
     m_pWriteSession = pSession.get();
     AppendSession(std::move(pSession));
+    m_bWriting = true;
   }
   return *m_pWriteSession;
 }
@@ -386,6 +429,7 @@ CTamrel::CWriteSession& CTamrel::GetWriteSession(uint32_t nTag) {
 uint32_t CTamrel::AppendDataBlock(int32_t nType, uint32_t nAttributes,
                                   const std::array<OptionalLong, OPTION_COUNT>& arrOptions,
                                   const CBinary& binData, uint32_t nSlack, bool bCompress) {
+  const CExclusiveUse use(m_lock);
   CDirectory::CheckNoWildcard(arrOptions);
   CWriteSession& session = GetWriteSession(0);
   const uint32_t nUniqueID = GetNextUniqueID();
@@ -394,6 +438,7 @@ uint32_t CTamrel::AppendDataBlock(int32_t nType, uint32_t nAttributes,
 }
 
 void CTamrel::CloseWriteSession() {
+  const CExclusiveUse use(m_lock);
   if (m_pWriteSession == nullptr) return;
   CWriteSession& session = *m_pWriteSession;
   // No session is left empty: a reader could not tell an empty one from a damaged one.
@@ -406,6 +451,7 @@ void CTamrel::CloseWriteSession() {
   const uint32_t nPosition = session.GetPosition();
   const uint32_t nLength = session.GetLength();
   m_pWriteSession = nullptr;
+  m_bWriting = false;
   const auto it = std::find_if(m_vecSessions.begin(), m_vecSessions.end(),
                                [&session](const auto& p) { return p.get() == &session; });
   if (it == m_vecSessions.end()) LogProblem("Tamrel::RemoveSession: Couldn't find the given session!");
@@ -427,23 +473,27 @@ void CTamrel::CloseWriteSession() {
   m_nEndOfSessions = static_cast<uint32_t>(nTerminatorAt + SESSION_TERMINATOR_SIZE);
   WriteChecksum();
   if (m_bHeaderDirty) WriteFileHeader();
+  RecordFileStatus("CTamrel::CloseWriteSession");
 }
 
 void CTamrel::AbandonWriteSession() {
+  const CExclusiveUse use(m_lock);
   if (m_pWriteSession != nullptr) {
     m_vecSessions.erase(std::find_if(m_vecSessions.begin(), m_vecSessions.end(),
                                      [this](const auto& p) { return p.get() == m_pWriteSession; }));
     m_pWriteSession = nullptr;
+    m_bWriting = false;
   }
   m_bHeaderDirty = false;
-  m_file.Close();
   m_bReadOnly = true;
+  CloseHandle();
 }
 
 void CTamrel::RewriteDataBlock(uint32_t nOldUniqueID, int32_t nType, uint32_t nNewUniqueID,
                                uint32_t nAttributes,
                                const std::array<OptionalLong, OPTION_COUNT>& arrOptions,
                                const CBinary& binData) {
+  const CExclusiveUse use(m_lock);
   RequireWritable();
   CDirectory::CheckNoWildcard(arrOptions);
   CSession& session = FindSessionForChange(nOldUniqueID);
@@ -483,20 +533,21 @@ void CTamrel::RewriteDataBlock(uint32_t nOldUniqueID, int32_t nType, uint32_t nN
   WriteAt(uint64_t{directory.GetPosition()} + BLOCK_FRAME_SIZE + directory.GetPlannedSize(),
           session.m_digestChecksum.data(), CHECKSUM_SIZE, TAMREL_ERR_BLOCK_WRITE);
   if (m_pWriteSession == nullptr) WriteChecksum();
+  RecordFileStatus("CTamrel::RewriteDataBlock");
 }
 
 void CTamrel::Close() {
-  if (!m_file.IsOpen()) return;
+  const CExclusiveUse use(m_lock);
+  if (!m_bFileOpen.load()) return;
   if (IsWritable() && !m_bReadOnly) {
-    if (m_pWriteSession) CloseWriteSession();
-    if (m_bHeaderDirty) WriteFileHeader();
+    FinishWriting();
     try {
       m_file.Flush();
     } catch (const CPlatformFileException& e) {
       Throw(TAMREL_ERR_BLOCK_WRITE, e.GetErrorMessage(), __LINE__);
     }
   }
-  m_file.Close();
+  CloseHandle();
 }
 
 }  // namespace Tamrel

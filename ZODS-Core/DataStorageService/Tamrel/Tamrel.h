@@ -1,15 +1,20 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "ZODS-Core/DataStorageService/Tamrel/ContainerLock.h"
 #include "ZODS-Core/DataStorageService/Tamrel/DataBlockTypes.h"
 #include "ZODS-Core/DataStorageService/Tamrel/OptionalLong.h"
 #include "ZODS-Core/DataStorageService/Tamrel/TamrelConstants.h"
 #include "ZRL/ZRLGeneric/Binary.h"
+#include "ZODS-Core/ZODSHelper/FileHelper.h"
 #include "ZRL/ZRLGeneric/VersionNumber.h"
 #include "platform/Md5.h"
 #include "platform/PlatformFile.h"
@@ -23,8 +28,15 @@ struct SBlockHeader;
 // An open container file: its sessions with their directories, and whether the file checksum
 // held. Opened for reading (the default) it never writes, never repairs and keeps no cursor that
 // reads depend on, so several threads may read one container at once. Opened writable (tools and
-// tests only) it appends sessions and blocks. Failures are CDSSException with the codes of
-// TamrelConstants.h; damage that leaves blocks readable only marks the container corrupt.
+// tests only) it appends sessions and blocks and repairs an interrupted last session. Failures
+// are CDSSException with the codes of TamrelConstants.h; damage that leaves blocks readable only
+// marks the container corrupt.
+//
+// The process shares containers through one list (GetTamrel / ReleaseTamrel): one object per
+// path, counted users, cached for a while after the last one left, file handles of idle
+// containers released and taken up again on the next read. Reads take the container's lock
+// shared, changes take it alone; the handle is never closed while a read or write is running.
+// References to sessions (GetSession, FindSession) hold until the sessions are read again.
 class CTamrel {
 public:
   class CSession;
@@ -74,6 +86,14 @@ public:
     uint32_t nSpace = 0;  // stored length + slack length
   };
 
+  // All summaries of one search key, as GetSummaryContainer hands them out: their count and, one
+  // after the other, each summary's payload as a CBinary (length and bytes).
+  struct CSummaryContainer {
+    uint32_t m_nCount = 0;
+    ZENIT::ZRL::GENERIC::CBinary m_binData;
+    bool m_bCollected = false;  // from single blocks, so a new single block belongs to it
+  };
+
   enum class EAccess {
     ReadOnly,  // shared reading; nothing is ever written
     Writable   // tools and tests: may append sessions, rewrite blocks, create the file
@@ -90,6 +110,62 @@ public:
   ~CTamrel();
   CTamrel(const CTamrel&) = delete;
   CTamrel& operator=(const CTamrel&) = delete;
+
+  // ---- The process-wide container list
+
+  // The container of the path (letter case does not matter), with one more user. A listed one
+  // is handed out again unless it is unused and its file changed meanwhile; otherwise it is
+  // opened. For reading it is opened read-only and nothing is written; a writable one repairs an
+  // interrupted last session, and a container in use for reading cannot be had writable
+  // (TAMREL_ERR_READ_ONLY). Opening failures propagate and leave the list as it was.
+  static CTamrel* GetTamrel(const std::string& strPath, bool bMustExist,
+                            EAccess eAccess = EAccess::ReadOnly);
+  // One user less. The last one leaving destroys the container when asked, else it stays cached
+  // until it has been unused for CACHE_IDLE_SECONDS; bCloseFile releases the file handle of a
+  // container that stays. Never throws; problems go to the log.
+  static void ReleaseTamrel(CTamrel* pTamrel, bool bDestroy, bool bCloseFile) noexcept;
+  // Housekeeping, run after every hand-out and release: closes the handles of containers idle for
+  // FILE_IDLE_SECONDS and destroys those unused for CACHE_IDLE_SECONDS.
+  static void ClearOldest() noexcept;
+  // Closes the handle of the open listed container used least recently (after housekeeping, if
+  // that closed none).
+  static void CloseOldestFile() noexcept;
+  // At most every FLUSH_INTERVAL_SECONDS: asks the system to put the data of every container that
+  // is writing on the disk.
+  static void FlushFiles() noexcept;
+  // Containers whose file is open, in the list or not.
+  static size_t GetOpenFileCount() noexcept;
+  // Listed containers, used or cached.
+  static size_t GetListedCount() noexcept;
+  // Past this many open files the least recently used one is closed before another is opened
+  // (OPEN_FILE_LIMIT unless set); returns the limit it replaced.
+  static size_t SetOpenFileLimit(size_t nLimit) noexcept;
+
+  uint32_t GetReferenceCount() const noexcept;
+  int64_t GetLastAccessTime() const noexcept { return m_nLastAccess.load(); }
+  bool IsFileOpen() const noexcept { return m_bFileOpen.load(); }
+  // Whether opening repaired an interrupted session.
+  bool IsRepaired() const noexcept { return m_bRepaired; }
+
+  // Opens the file again if its handle was released. With bCheckChanged (before writing) a file
+  // that changed since the container last knew it fails with TAMREL_ERR_CHANGED_ON_DISK.
+  void EnsureOpen(bool bCheckChanged) const;
+  // Finishes a write session, writes a changed header and releases the handle; the next read
+  // opens it again. False when a read or write on another thread keeps the file busy.
+  bool CloseFile();
+  // Whether the file is no longer what the sessions in memory were read from (or last written
+  // as): gone, or another size, modification time, read-only or hidden attribute. Only the
+  // read-only attribute changing is taken over quietly.
+  bool WasChangedWithoutUs() const;
+
+  // The summaries of a key of type DATABLOCK_OLD_LINESPECQUICK, DATABLOCK_OLD_SCANSPECQUICK or
+  // DATABLOCK_ANALYSIS_DATA_SUMMARY (TAMREL_ERR_INVALID_SUMMARY_KEY otherwise) as one CBinary:
+  // the "CArray" magic, the count, then the summaries. A collection block of the key answers at
+  // once; otherwise the single blocks are collected, for the old types those matching the key,
+  // else those of its type whose options 1, 2, 4 and 5 match and whose option 3 is present. The
+  // answer is cached per key (also across RereadSessions); bBuiltByScan says it was just
+  // collected from single blocks and found some.
+  ZENIT::ZRL::GENERIC::CBinary GetSummaryContainer(const CSearchOptions& key, bool& bBuiltByScan);
 
   // The opening steps.
   void ReadFileHeader();
@@ -113,7 +189,7 @@ public:
 
   const std::string& GetPath() const noexcept { return m_strPath; }
   bool IsCorrupt() const noexcept { return m_bCorrupt; }
-  bool IsReadOnly() const noexcept { return m_bReadOnly; }
+  bool IsReadOnly() const noexcept { return m_bReadOnly.load(); }
   bool IsChecksumGood() const noexcept { return m_bChecksumGood; }
   bool IsWritable() const noexcept { return m_eAccess == EAccess::Writable; }
   // Whether a session had to be rebuilt by scanning its blocks.
@@ -151,6 +227,15 @@ public:
   // Returns the header's counter and advances it; the header is written back with the next
   // directory, or on Close().
   uint32_t GetNextUniqueID();
+  // Adds a block for good: into the smallest free block it fits (rewritten in place), else
+  // deflated into the write session after checking the disk's free space
+  // (TAMREL_ERR_DISK_FULL); a session of SESSION_BLOCK_LIMIT blocks is closed. Cached summary
+  // answers that the block belongs to take it up. Returns its new unique ID.
+  uint32_t AddDataBlockDirect(int32_t nType, uint32_t nAttributes,
+                              const std::array<OptionalLong, OPTION_COUNT>& arrOptions,
+                              const ZENIT::ZRL::GENERIC::CBinary& binData, uint32_t nSlack = 0);
+  // Stores the text as a DATABLOCK_COMMENT block ("CString-ASCII" payload, no options).
+  uint32_t AddComment(const std::string& strText);
   // Directory version of sessions started from now on (3.0 unless set; 2.1 writes the old form).
   void SetNewDirectoryVersion(const ZENIT::ZRL::GENERIC::CVersionNumber& version);
   // Closes the write session, writes a changed header and closes the file.
@@ -159,6 +244,32 @@ public:
 private:
   CTamrel(const std::string& strPath, bool bMustExist, EAccess eAccess, bool bCreate);
   void Open(bool bMustExist, bool bCreate);
+  // Opens the handle (shared reading, or reading and writing for a writable container that the
+  // file system lets us write) and counts it among the process' open files.
+  void OpenHandle() const;
+  void CloseHandle() const noexcept;
+  void Touch() const noexcept;
+  // Remembers the file's current status as the one the sessions in memory reflect.
+  void RecordFileStatus(const char* pszWho) const;
+  // Finishes what is being written: the write session, then a changed header.
+  void FinishWriting();
+  // Finishes an interrupted last session in place and notes the repair in a comment; false (and
+  // no more writing) when that fails.
+  bool RepairSession(std::unique_ptr<CSession> pDamaged);
+  // The next unique ID lies above every ID the sessions hold, whatever the header said.
+  void RaiseNextUniqueID(const CSession& extra);
+  bool ReuseFreeBlock(uint32_t nUniqueID, int32_t nType, uint32_t nAttributes,
+                      const std::array<OptionalLong, OPTION_COUNT>& arrOptions,
+                      const ZENIT::ZRL::GENERIC::CBinary& binData, uint32_t nSlack);
+  // The disk must hold the block's bytes, the write session's directory with it and a margin
+  // (TAMREL_ERR_DISK_FULL with the bytes needed otherwise).
+  void RequireFreeSpace(uint64_t nBlockBytes);
+  CSummaryContainer BuildSummaryContainer(const CSearchOptions& key, bool& bScanned) const;
+  // Cached answers that collected single blocks and that a fresh build would give this block
+  // take it up.
+  void AddToSummaries(int32_t nType, uint32_t nAttributes,
+                      const std::array<OptionalLong, OPTION_COUNT>& arrOptions,
+                      const ZENIT::ZRL::GENERIC::CBinary& binData);
   void SetFileSize(uint64_t nFileSize) noexcept;
   void AppendSession(std::unique_ptr<CSession> pSession);
   void RequireWritable() const;
@@ -175,17 +286,31 @@ private:
 
   std::string m_strPath;
   EAccess m_eAccess;
-  ZENIT::PLATFORM::CPlatformFile m_file;
+  // Sessions, write session, sizes, counter and flags below: read under m_lock shared, changed
+  // under it alone.
+  mutable CContainerLock m_lock;
+  // The handle is opened and closed only under the list lock, and closed only while m_lock is
+  // held alone; a reader that saw m_bFileOpen may use it until it leaves the lock.
+  mutable ZENIT::PLATFORM::CPlatformFile m_file;
+  mutable std::atomic<bool> m_bFileOpen{false};
+  mutable std::atomic<int64_t> m_nLastAccess{0};
+  // Under the list lock.
+  uint32_t m_nReferenceCount = 0;
+  mutable ZENIT::ZRL::GENERIC::FileStatus m_lastStatus;
   uint64_t m_nFileSize = 0;
   uint32_t m_nEndOfSessions = UNKNOWN_POSITION;
   uint32_t m_nNextUniqueID = FIRST_UNIQUE_ID;
-  bool m_bReadOnly = false;
+  mutable std::atomic<bool> m_bReadOnly{false};
   bool m_bCorrupt = false;
   bool m_bChecksumGood = false;
   bool m_bHeaderDirty = false;
+  bool m_bRepaired = false;
   std::vector<std::unique_ptr<CSession>> m_vecSessions;
   CWriteSession* m_pWriteSession = nullptr;  // one of m_vecSessions while a session is written
+  std::atomic<bool> m_bWriting{false};       // m_pWriteSession is set; for FlushFiles
   ZENIT::ZRL::GENERIC::CVersionNumber m_newDirectoryVersion;
+  std::mutex m_mutexSummaries;  // taken inside m_lock
+  std::map<CSearchOptions, CSummaryContainer> m_mapSummaries;
 };
 
 }  // namespace Tamrel

@@ -64,7 +64,21 @@ inline constexpr uint32_t DIRECTORY_SMALL_RESERVE = 5000;
 // Deflate level of compressed block payloads.
 inline constexpr int COMPRESSION_LEVEL = 1;
 
+// The container runtime. Handles of containers idle this long are released, containers unused
+// this long are destroyed; files of writing containers are flushed at most this often (all in
+// seconds). Past OPEN_FILE_LIMIT open files the least recently used one is closed first.
+inline constexpr int64_t FILE_IDLE_SECONDS = 20;
+inline constexpr int64_t CACHE_IDLE_SECONDS = 300;
+inline constexpr int64_t FLUSH_INTERVAL_SECONDS = 5;
+inline constexpr size_t OPEN_FILE_LIMIT = 4000;
+// A write session is closed once it holds this many blocks, which keeps directories small.
+inline constexpr size_t SESSION_BLOCK_LIMIT = 2000;
+// Free disk space a new block needs beyond its own bytes and its session's directory, so that
+// the session can still be closed and the disk is not filled to the last byte.
+inline constexpr uint64_t FREE_SPACE_MARGIN = 2 + 100000;
+
 // Data storage error codes carried by CDSSException.
+inline constexpr uint32_t TAMREL_ERR_INVALID_SUMMARY_KEY = 0xC4000002;
 inline constexpr uint32_t TAMREL_ERR_CHANGED_ON_DISK = 0xC4000032;
 inline constexpr uint32_t TAMREL_ERR_WILDCARD_ADDED = 0xC4000033;
 inline constexpr uint32_t TAMREL_ERR_NOT_FOUND = 0xC4000038;

@@ -10,6 +10,8 @@ namespace Tamrel {
 
 void LogProblem(const std::string& strLine) { ZENIT::ZRL::GENERIC::ReportProblemLine(strLine); }
 
+void LogInformation(const std::string& strLine) { ZENIT::ZRL::GENERIC::ReportInformationLine(strLine); }
+
 std::string Dec(uint32_t nValue) { return std::to_string(static_cast<int32_t>(nValue)); }
 
 std::string Dec(int32_t nValue) { return std::to_string(nValue); }

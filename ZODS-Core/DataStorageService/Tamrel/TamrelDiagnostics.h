@@ -1,6 +1,7 @@
 #pragma once
-// How the container reports: problem lines through the host-services hook, numbers formatted as
-// the log lines show them, and CDSSException with a context text and the container path.
+// How the container reports: problem and information lines through the host-services hook,
+// numbers formatted as the log lines show them, and CDSSException with a context text and the
+// container path.
 
 #include <cstdint>
 #include <string>
@@ -10,6 +11,7 @@
 namespace Tamrel {
 
 void LogProblem(const std::string& strLine);
+void LogInformation(const std::string& strLine);
 
 // Log lines print numbers as a C "%d" does, so values above 2^31 show negative.
 std::string Dec(uint32_t nValue);

@@ -49,6 +49,25 @@ void CTamrel::CWriteSession::AppendDataBlock(int32_t nType, uint32_t nUniqueID, 
   m_nWritePosition = nNext;
 }
 
+void CTamrel::CWriteSession::TransferStatus(const CSession& damaged) {
+  CTamrel& tamrel = *m_pTamrel;
+  m_arrReserved = damaged.GetReservedWords();
+  m_nLength = damaged.GetLength();
+  SSessionHeader header;
+  header.nTag = m_nTag;
+  header.arrReserved = m_arrReserved;
+  uint8_t arrHeader[SESSION_HEADER_SIZE];
+  header.EncodeTo(arrHeader);
+  tamrel.WriteAt(m_nPosition, arrHeader, SESSION_HEADER_SIZE, TAMREL_ERR_SESSION_WRITE);
+  if (!RebuildDirectory()) {
+    LogProblem("couldn't rebuild-directory while CSession::TransferStatus!");
+    // Finishing with a partial directory would drop the blocks it misses for good.
+    ThrowDSS(TAMREL_ERR_SESSION_WRITE, "CSession::TransferStatus", tamrel.m_strPath, __LINE__);
+  }
+  m_nWritePosition = uint64_t{m_nPosition} + m_nLength;
+  m_bChecksumStale = true;
+}
+
 void CTamrel::CWriteSession::Finish() {
   CTamrel& tamrel = *m_pTamrel;
   const Md5Digest digestSession = m_bChecksumStale ? ComputeSessionChecksum() : m_md5Session.Final();

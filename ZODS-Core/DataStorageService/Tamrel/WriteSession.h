@@ -19,6 +19,10 @@ public:
                        const std::array<OptionalLong, OPTION_COUNT>& arrOptions,
                        const ZENIT::ZRL::GENERIC::CBinary& binData, uint32_t nSlack,
                        bool bCompress);
+  // Takes over an interrupted session that starts where this one does: its reserved header words
+  // and length, and its blocks (scanned again), after which this session is written. Fails with
+  // TAMREL_ERR_SESSION_WRITE when the blocks no longer scan.
+  void TransferStatus(const CSession& damaged);
   // A block of this session was rewritten in place: the running checksum no longer holds.
   void InvalidateChecksum() noexcept { m_bChecksumStale = true; }
   void Finish();

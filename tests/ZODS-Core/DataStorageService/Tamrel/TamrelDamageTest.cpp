@@ -414,12 +414,17 @@ TEST_F(TamrelDamage, OpensFileWithInterruptedLastSession) {
                              " has directory_offset==0!"));
   }
   ExpectUnchanged(vecBytes);
-  // Not even a writable opening touches a damaged file: repairing is a separate, deliberate step.
+  // Only a writable opening repairs it, and then every block stays.
   {
     CTamrel tamrel(m_strPath, true, CTamrel::EAccess::Writable);
-    EXPECT_EQ(CodeOf([&] { tamrel.AppendDataBlock(DATABLOCK_MISC, 0, {}, Bytes("x")); }), TAMREL_ERR_READ_ONLY);
+    EXPECT_TRUE(tamrel.IsRepaired());
+    EXPECT_FALSE(tamrel.IsCorrupt());
+    EXPECT_TRUE(BadBlocks(tamrel, vecBlocks).empty());
   }
-  ExpectUnchanged(vecBytes);
+  const CTamrel repaired(m_strPath, true);
+  EXPECT_FALSE(repaired.IsCorrupt());
+  EXPECT_FALSE(repaired.HasDamagedSession());
+  EXPECT_TRUE(BadBlocks(repaired, vecBlocks).empty());
 }
 
 TEST_F(TamrelDamage, InterruptedSessionWithADamagedBlockLeavesTheScannedBlocks) {
