@@ -1,0 +1,30 @@
+#pragma once
+
+#include <initializer_list>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace ZENIT::PELIDOR {
+
+// The arguments of one command: its operands in order and the options it was given.
+struct SArguments {
+  std::vector<std::string> vecOperands;
+  std::set<std::string> setOptions;
+
+  bool Has(const std::string& strOption) const { return setOptions.count(strOption) != 0; }
+};
+
+// Splits a command's arguments. Options are the listed flags (no values) in any position; "--"
+// ends the options, so an operand may begin with "-". Throws CUsageError for an unknown option or
+// a number of operands other than the operands named (their names make the message).
+SArguments ParseArguments(const std::vector<std::string>& vecArgs, std::initializer_list<const char*> options,
+                          const std::vector<std::string>& vecOperandNames);
+
+// Whether the arguments ask for help (--help or -h before any "--").
+bool AsksForHelp(const std::vector<std::string>& vecArgs);
+
+// "pelidor <command>: <text>", the form of every error line.
+std::string ErrorLine(const std::string& strCommand, const std::string& strText);
+
+}  // namespace ZENIT::PELIDOR

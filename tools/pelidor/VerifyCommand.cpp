@@ -1,0 +1,64 @@
+// pelidor verify: every checksum of an analysis file, and whether the analysis still reads.
+
+#include <string>
+#include <vector>
+
+#include "tools/pelidor/Command.h"
+#include "tools/pelidor/CommandLine.h"
+#include "tools/pelidor/ContainerCheck.h"
+#include "tools/pelidor/OpenAnalysis.h"
+#include "tools/pelidor/OutputText.h"
+#include "tools/pelidor/PelidorConstants.h"
+
+namespace ZENIT::PELIDOR {
+
+namespace {
+
+const char* const VERIFY_NAME = "verify";
+
+int RunVerify(const std::vector<std::string>& vecArgs, std::ostream& out, std::ostream& err) {
+  const SArguments arguments = ParseArguments(vecArgs, {}, {"analysis directory"});
+  const std::string& strPath = arguments.vecOperands.front();
+  const SContainerReport report = CheckContainer(strPath, true);
+  if (!report.bOpened) {
+    err << ErrorLine(VERIFY_NAME, "cannot open " + TextFromPath(report.strFile) + ": " +
+                                      TextFromPath(report.strOpenError))
+        << '\n';
+    return EXIT_CANNOT_OPEN;
+  }
+  out << "File:     " << TextFromPath(report.strFile) << '\n'
+      << "Checked:  " << report.nSessions << (report.nSessions == 1 ? " session, " : " sessions, ") << report.nBlocks
+      << " blocks\n";
+  for (const std::string& strDamage : report.vecDamage) out << "Damaged:  " << TextFromPath(strDamage) << '\n';
+
+  // Damage the reader gets past still leaves a readable analysis.
+  try {
+    const COpenAnalysis analysis(strPath);
+    out << "Analysis: opens, " << analysis.Count() << " spectra\n";
+  } catch (const CAnalysisOpenError& e) {
+    out << "Analysis: cannot be opened: " << TextFromPath(e.what()) << '\n'
+        << "Result:   cannot be opened\n";
+    return EXIT_CANNOT_OPEN;
+  }
+  out << "Result:   " << (report.IsClean() ? "clean" : "damaged but readable") << '\n';
+  return report.IsClean() ? EXIT_OK : EXIT_FAILED;
+}
+
+}  // namespace
+
+extern const SCommand VERIFY_COMMAND = {
+    VERIFY_NAME, "check every checksum of an analysis file",
+    "Usage: pelidor verify <analysis directory>\n"
+    "\n"
+    "Checks the analysis file with the container's own reading: its header, that its sessions\n"
+    "follow each other to the end of the file, every session's directory and checksum, every\n"
+    "block's checksum (reading the whole file) and the file checksum; then opens the analysis.\n"
+    "Lists each damaged part on a line of its own.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help   show this text\n"
+    "\n"
+    "Exit status: 0 clean; 1 damaged but the analysis can be read; 2 it cannot be opened.\n",
+    &RunVerify};
+
+}  // namespace ZENIT::PELIDOR
