@@ -7,7 +7,6 @@
 #include "VUDA/VUDAGeneric/VudaConstants.h"
 #include "VUDA/VUDAGeneric/VudaExceptions.h"
 #include "VUDA/VUDAZel/ZelConstants.h"
-#include "VUDA/VUDAZel/ZelContainerAccess.h"
 #include "VUDA/VUDAZel/ZelRecords.h"
 #include "VUDA/VUDAZel/ZelSummaryRecord.h"
 #include "ZODS-Core/DataStorageService/Structs/DataItemReader.h"
@@ -25,6 +24,16 @@ namespace {
 
 constexpr const char* OP_GET_SPECTRUM = "CZelSpecCollection::GetSpectrum";
 constexpr uint32_t CBINARY_COUNT_SIZE = 4;
+
+// The key listing the single summary blocks that the summary answer of a key collects: the
+// blocks of the older types match the key itself, the others carry their spectrum in option 3,
+// which the key leaves absent (the collection block's place).
+CTamrel::CSearchOptions SummaryBlocksKey(const CTamrel::CSearchOptions& key) {
+  if (key.m_nType == Tamrel::DATABLOCK_OLD_LINESPECQUICK) return key;
+  CTamrel::CSearchOptions blocks = key;
+  blocks.SetOption(2, OptionalLong::Wildcard());
+  return blocks;
+}
 
 }  // namespace
 
@@ -91,7 +100,8 @@ void CZelSpecCollection::BuildIndex() {
   CBinary binAnswer;
   uint32_t nCount = 0;
   for (bool bOldBlocks : {false, true}) {
-    binAnswer = GetSummaryContainer(*m_spTamrel, SummaryKey(bOldBlocks));
+    bool bBuiltByScan = false;
+    binAnswer = m_spTamrel->GetSummaryContainer(SummaryKey(bOldBlocks), bBuiltByScan);
     CBinaryReader header(binAnswer);
     header >> ZRL::GENERIC::MagicCArray() >> nCount;
     if (nCount == 0) continue;

@@ -31,8 +31,6 @@ private:
   void BuildIndex();
   uint32_t FindModuleKey() const;
   int32_t ReadSummaryFormat() const;
-  // The summaries under a key, as GetSummaryContainer answers them, appended to the index.
-  void AppendSummaries(const ZRL::GENERIC::CBinary& binAnswer);
   void AppendSummary(const ZRL::GENERIC::CBinary& binSummary);
   void RefreshRunningAcquisition();
   Tamrel::CTamrel::CSearchOptions SummaryKey(bool bOldBlocks) const;
