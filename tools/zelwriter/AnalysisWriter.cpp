@@ -24,8 +24,6 @@ using ZRL::GENERIC::CBinary;
 namespace {
 
 constexpr const char* ANALYSIS_FILE_NAME = "analysis.zel";
-// Sessions are closed at this many blocks, so that no directory grows large.
-constexpr size_t SESSION_BLOCK_LIMIT = 2000;
 // Room after spectrum payloads and the analysis record for rewriting them in place.
 constexpr uint32_t SPECTRUM_SLACK = 8;
 constexpr uint32_t ANALYSIS_SLACK = 16;
@@ -102,9 +100,13 @@ uint32_t CAnalysisWriter::SpectrumNumber(uint32_t nIndex) const noexcept {
 uint32_t CAnalysisWriter::Append(int32_t nType, uint32_t nAttributes, const SOptions& arrOptions,
                                  const CBinary& binPayload, uint32_t nSlack, bool bCompress) {
   if (m_bFinished) throw std::logic_error("the analysis is finished");
-  const uint32_t nId = m_pTamrel->AppendDataBlock(nType, nAttributes, arrOptions, binPayload, nSlack,
-                                                  bCompress && m_settings.bCompress);
-  if (m_pTamrel->GetWriteSession().GetBlockCount() >= SESSION_BLOCK_LIMIT) CloseSession();
+  // Deflated blocks go the way acquisition adds them (free blocks reused, free disk space
+  // checked, summary answers kept up to date, sessions closed at the block limit); blocks that
+  // must stay plain are appended as they are, and their session closed at the same limit.
+  if (bCompress && m_settings.bCompress)
+    return m_pTamrel->AddDataBlockDirect(nType, nAttributes, arrOptions, binPayload, nSlack);
+  const uint32_t nId = m_pTamrel->AppendDataBlock(nType, nAttributes, arrOptions, binPayload, nSlack, false);
+  if (m_pTamrel->GetWriteSession().GetBlockCount() >= Tamrel::SESSION_BLOCK_LIMIT) CloseSession();
   return nId;
 }
 

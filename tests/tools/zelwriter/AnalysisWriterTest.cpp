@@ -291,15 +291,21 @@ TEST(AnalysisWriter, OpenSessionLeavesEarlierSessionsReadable) {
 
 TEST(AnalysisWriter, LargeAcquisitionsAreSplitIntoSessionsOfAtMost2000Blocks) {
   CTempDir dir;
-  SAnalysisSettings settings = SmallSettings();
-  settings.content.nPointsPerProfile = 8;
-  const std::string strFile = WriteAnalysis(dir, "large.d", settings, 1400);  // 4209 blocks
-  CWrittenAnalysis analysis(strFile);
-  analysis.ExpectSound();
-  EXPECT_GE(analysis.Container().GetSessionCount(), 3u);
-  for (size_t i = 0; i < analysis.Container().GetSessionCount(); ++i)
-    EXPECT_LE(analysis.Container().GetSession(i).GetDirectory().GetEntryCount(), 2000u);
-  EXPECT_EQ(analysis.BlocksOfType(Tamrel::DATABLOCK_ANALYSIS_DATA_SUMMARY).size(), 1400u);
+  // Deflated blocks and plain ones take different ways into the container; both are split.
+  for (bool bCompress : {true, false}) {
+    SCOPED_TRACE(bCompress);
+    SAnalysisSettings settings = SmallSettings();
+    settings.content.nPointsPerProfile = 8;
+    settings.bCompress = bCompress;
+    const std::string strFile =
+        WriteAnalysis(dir, bCompress ? "large.d" : "plain.d", settings, 1400);  // 4209 blocks
+    CWrittenAnalysis analysis(strFile);
+    analysis.ExpectSound();
+    EXPECT_GE(analysis.Container().GetSessionCount(), 3u);
+    for (size_t i = 0; i < analysis.Container().GetSessionCount(); ++i)
+      EXPECT_LE(analysis.Container().GetSession(i).GetDirectory().GetEntryCount(), 2000u);
+    EXPECT_EQ(analysis.BlocksOfType(Tamrel::DATABLOCK_ANALYSIS_DATA_SUMMARY).size(), 1400u);
+  }
 }
 
 TEST(AnalysisWriter, KeepsAnExistingAnalysisUnlessToldToReplaceIt) {
