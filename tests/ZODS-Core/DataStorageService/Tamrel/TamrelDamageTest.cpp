@@ -379,22 +379,6 @@ TEST_F(TamrelDamage, SessionOfLengthZeroEndsTheReading) {
   EXPECT_TRUE(log.Contains("CTamrel::ReadSessions(): Session has length 0!"));
 }
 
-// A container whose last session was cut off while it was being written.
-std::vector<uint8_t> InterruptedContainer(const std::string& strPath, std::vector<SExpectedBlock>& vecBlocks,
-                                          uint32_t& nSessionAt) {
-  auto pTamrel = CTamrel::CreateNew(strPath);
-  const auto Add = [&](int32_t nType, const std::string& strPayload, uint32_t nSession) {
-    vecBlocks.push_back({pTamrel->AppendDataBlock(nType, 0, {}, Bytes(strPayload)), nType, {}, strPayload, nSession});
-  };
-  Add(DATABLOCK_DS_ANALYSIS, "analysis", 0);
-  pTamrel->CloseWriteSession();
-  Add(DATABLOCK_DS_ANALYSIS_DATA, std::string(1000, 's'), 1);
-  Add(DATABLOCK_DS_ANALYSIS_DATA, "second spectrum", 1);
-  nSessionAt = pTamrel->GetWriteSession().GetPosition();
-  pTamrel->AbandonWriteSession();
-  return ReadFileBytes(strPath);
-}
-
 TEST_F(TamrelDamage, OpensFileWithInterruptedLastSession) {
   std::vector<SExpectedBlock> vecBlocks;
   uint32_t nSessionAt = 0;
@@ -458,16 +442,8 @@ TEST_F(TamrelDamage, SlackOfAllOnesInAScannedBlockEndsTheScan) {
 }
 
 TEST_F(TamrelDamage, SecondDamagedSessionStopsTheReading) {
-  // Two unfinished sessions one after the other: the first given its true length and a
-  // terminator, the second running to the end of the file.
-  std::vector<SExpectedBlock> vecFirst, vecSecond;
-  uint32_t nFirstAt = 0, nSecondAt = 0;
-  auto vecA = InterruptedContainer(m_dir / "a.zel", vecFirst, nFirstAt);
-  const auto vecB = InterruptedContainer(m_dir / "b.zel", vecSecond, nSecondAt);
-  PatchU32(vecA, nFirstAt + 4, static_cast<uint32_t>(vecA.size() - nFirstAt));
-  vecA.insert(vecA.end(), {0, 0, 0, 0});
-  vecA.insert(vecA.end(), vecB.begin() + nSecondAt, vecB.end());
-  Use(vecA);
+  std::vector<SExpectedBlock> vecFirst;
+  Use(TwoInterruptedSessions(m_dir.Path().string(), vecFirst));
   CLogCapture log;
   const CTamrel tamrel(m_strPath, true);
   EXPECT_TRUE(tamrel.IsCorrupt());

@@ -10,12 +10,14 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "ZODS-Core/DataStorageService/Tamrel/OldSession.h"
 #include "ZODS-Core/DataStorageService/Tamrel/Tamrel.h"
 #include "ZODS-Core/DataStorageService/Tamrel/TamrelFormat.h"
+#include "ZODS-Core/DataStorageService/Tamrel/WriteSession.h"
 #include "ZRL/ZRLGeneric/Coding.h"
 #include "ZRL/ZRLGeneric/DSSException.h"
 #include "ZRL/ZRLGeneric/FunctionProxy.h"
@@ -27,24 +29,48 @@ namespace Tamrel::TEST {
 using ZENIT::ZRL::GENERIC::CBinary;
 using Options = std::array<OptionalLong, OPTION_COUNT>;
 
-// Installs itself as the host-services hook for its lifetime and keeps every problem line.
+// Installs itself as the host-services hook for its lifetime and keeps every problem and
+// information line; lines may come from several threads.
 class CLogCapture : public ZENIT::ZRL::GENERIC::CNullFunctionProxy {
 public:
   CLogCapture() : m_pPrevious(ZENIT::ZRL::GENERIC::SetFunctionProxy(this)) {}
   ~CLogCapture() override { ZENIT::ZRL::GENERIC::SetFunctionProxy(m_pPrevious); }
-  void ReportProblem(const std::string& strLine) override { m_vecLines.push_back(strLine); }
+  void ReportProblem(const std::string& strLine) override {
+    const std::lock_guard lock(m_mutex);
+    m_vecLines.push_back(strLine);
+  }
+  void ReportInformation(const std::string& strLine) override {
+    const std::lock_guard lock(m_mutex);
+    m_vecInformation.push_back(strLine);
+  }
 
-  const std::vector<std::string>& Lines() const { return m_vecLines; }
-  bool Contains(const std::string& strPart) const {
-    for (const auto& s : m_vecLines)
+  std::vector<std::string> Lines() const {
+    const std::lock_guard lock(m_mutex);
+    return m_vecLines;
+  }
+  std::vector<std::string> Information() const {
+    const std::lock_guard lock(m_mutex);
+    return m_vecInformation;
+  }
+  bool Contains(const std::string& strPart) const { return AnyContains(Lines(), strPart); }
+  bool InformationContains(const std::string& strPart) const { return AnyContains(Information(), strPart); }
+  void Clear() {
+    const std::lock_guard lock(m_mutex);
+    m_vecLines.clear();
+    m_vecInformation.clear();
+  }
+
+private:
+  static bool AnyContains(const std::vector<std::string>& vecLines, const std::string& strPart) {
+    for (const auto& s : vecLines)
       if (s.find(strPart) != std::string::npos) return true;
     return false;
   }
-  void Clear() { m_vecLines.clear(); }
 
-private:
   ZENIT::ZRL::GENERIC::CFunctionProxyIF* m_pPrevious;
+  mutable std::mutex m_mutex;
   std::vector<std::string> m_vecLines;
+  std::vector<std::string> m_vecInformation;
 };
 
 inline CBinary Bytes(const std::string& str) { return CBinary(str.data(), str.size()); }
@@ -121,6 +147,37 @@ inline SSmallContainer WriteSmallContainer(const std::string& strPath) {
   Add(DATABLOCK_COMMENT, {}, "removed", ATTR_REMOVED, 0, 1);
   pTamrel->Close();
   return small;
+}
+
+// A container whose last session was cut off while it was being written (with the tag given):
+// its bytes, its blocks and where the cut session starts.
+inline std::vector<uint8_t> InterruptedContainer(const std::string& strPath, std::vector<SExpectedBlock>& vecBlocks,
+                                                 uint32_t& nSessionAt, uint32_t nTag = 0) {
+  auto pTamrel = CTamrel::CreateNew(strPath);
+  const auto Add = [&](int32_t nType, const std::string& strPayload, uint32_t nSession) {
+    vecBlocks.push_back({pTamrel->AppendDataBlock(nType, 0, {}, Bytes(strPayload)), nType, {}, strPayload, nSession});
+  };
+  Add(DATABLOCK_DS_ANALYSIS, "analysis", 0);
+  pTamrel->CloseWriteSession();
+  nSessionAt = pTamrel->GetWriteSession(nTag).GetPosition();
+  Add(DATABLOCK_DS_ANALYSIS_DATA, std::string(1000, 's'), 1);
+  Add(DATABLOCK_DS_ANALYSIS_DATA, "second spectrum", 1);
+  pTamrel->AbandonWriteSession();
+  return ReadFileBytes(strPath);
+}
+
+// Two unfinished sessions one after the other: the first given its true length and a
+// terminator, the second running to the end of the file. Scratch files go into the directory;
+// vecFirst receives the blocks before the second one.
+inline std::vector<uint8_t> TwoInterruptedSessions(const std::string& strDirectory, std::vector<SExpectedBlock>& vecFirst) {
+  std::vector<SExpectedBlock> vecSecond;
+  uint32_t nFirstAt = 0, nSecondAt = 0;
+  auto vecA = InterruptedContainer(strDirectory + "/a.zel", vecFirst, nFirstAt);
+  const auto vecB = InterruptedContainer(strDirectory + "/b.zel", vecSecond, nSecondAt);
+  PatchU32(vecA, nFirstAt + 4, static_cast<uint32_t>(vecA.size() - nFirstAt));
+  vecA.insert(vecA.end(), {0, 0, 0, 0});
+  vecA.insert(vecA.end(), vecB.begin() + nSecondAt, vecB.end());
+  return vecA;
 }
 
 }  // namespace Tamrel::TEST
