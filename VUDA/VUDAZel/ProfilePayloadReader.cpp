@@ -1,6 +1,7 @@
 #include "VUDA/VUDAZel/ProfilePayloadReader.h"
 
 #include <cstdint>
+#include <numeric>
 #include <string>
 
 #include "VUDA/VUDAZel/PayloadCalibrator.h"
@@ -64,18 +65,22 @@ void DecodeProfilePayload(const ZRL::GENERIC::CBinary& binPayload, std::vector<d
   } else {
     const uint8_t* pValue = view.Range(nDataStart, static_cast<uint64_t>(nCount) * PAYLOAD_WORD_SIZE,
                                        "profile payload: intensities");
-    vecIntensity.clear();
-    vecIntensity.reserve(static_cast<size_t>(nCount));
-    for (int64_t i = 0; i < nCount; ++i, pValue += PAYLOAD_WORD_SIZE)
-      vecIntensity.push_back(static_cast<int32_t>(ZRL::GENERIC::DecodeFixed32(pValue)));
+    // Sized first, so that the conversion runs as one plain loop over both arrays.
+    vecIntensity.resize(static_cast<size_t>(nCount));
+    double* pIntensity = vecIntensity.data();
+    for (int64_t i = 0; i < nCount; ++i)
+      pIntensity[i] = static_cast<int32_t>(ZRL::GENERIC::DecodeFixed32(pValue + PAYLOAD_WORD_SIZE * i));
   }
 
+  // Every point's mass through the calibrator's vector conversions: one call per spectrum
+  // instead of two per point, the index scale's reciprocal computed once.
   VNK::CCalibrator calibrator =
       MakePayloadCalibrator(nFirst, view.SignedWord(PROFILE_WORD_POINTS_PER_UNIT));
-  vecMass.clear();
-  vecMass.reserve(static_cast<size_t>(nCount));
-  for (int64_t i = 0; i < nCount; ++i)
-    vecMass.push_back(calibrator.RawToMass(calibrator.IndexToRaw(static_cast<int>(i))));
+  std::vector<int> vecIndex(static_cast<size_t>(nCount));
+  std::iota(vecIndex.begin(), vecIndex.end(), 0);
+  std::vector<double> vecRaw;
+  calibrator.IndexToRaw(vecIndex, vecRaw);
+  calibrator.RawToMass(vecRaw, vecMass);
 }
 
 }  // namespace ZENIT::VUDA::ZEL

@@ -2,8 +2,9 @@
 // interface (spectrum, data view, masses and intensities), next to the floor every such read pays
 // in the same run: the same blocks' bytes read, their MD5 checked and their payload inflated,
 // without decoding. Both report the inflated payload bytes per second, so their throughputs
-// compare directly. Run with `--benchmark_counters_tabular=true`; peak memory is best watched
-// from outside (it stays at one spectrum plus the index, whatever the file size).
+// compare directly. Run with `--benchmark_repetitions=5` on a quiet machine and compare the
+// medians; peak memory is best watched from outside (it stays at one spectrum plus the index,
+// whatever the file size).
 
 #include <benchmark/benchmark.h>
 
@@ -153,19 +154,29 @@ void BM_ReadAllProfiles(benchmark::State& state) {
   }
   std::vector<double> vecX;
   std::vector<double> vecY;
-  for (auto _ : state) {
+  auto ReadAll = [&] {
     for (int32_t i = 0; i < nCount; ++i) {
       std::shared_ptr<VUDA::READ::ISpectrum> spSpectrum;
       std::shared_ptr<VUDA::READ::ISpecData> spProfile;
       if (spCollection->GetSpectrum(spSpectrum, i).HasError() ||
           spSpectrum->GetSpecData(spProfile, VUDA::DATA_KIND_PROFILE).HasError() ||
           spProfile->GetXValues(vecX, VUDA::UNIT_DEFAULT).HasError() || spProfile->GetYValues(vecY).HasError() ||
-          vecX.size() != POINTS_PER_PROFILE || vecY.size() != POINTS_PER_PROFILE) {
-        state.SkipWithError("a profile could not be read");
-        return;
-      }
+          vecX.size() != POINTS_PER_PROFILE || vecY.size() != POINTS_PER_PROFILE)
+        return false;
       benchmark::DoNotOptimize(vecX.data());
       benchmark::DoNotOptimize(vecY.data());
+    }
+    return true;
+  };
+  // One pass first, so that both benchmarks measure the steady state (file cached, heap grown).
+  if (!ReadAll()) {
+    state.SkipWithError("a profile could not be read");
+    return;
+  }
+  for (auto _ : state) {
+    if (!ReadAll()) {
+      state.SkipWithError("a profile could not be read");
+      return;
     }
   }
   ReportThroughput(state);
@@ -181,12 +192,20 @@ void BM_ReadAllProfileBlocksFloor(benchmark::State& state) {
     return;
   }
   CBlockFloor floor;
+  auto ReadAll = [&] {
+    for (uint32_t nPosition : analysis.GetProfilePositions())
+      if (floor.Read(tamrel, nPosition) == 0) return false;
+    return true;
+  };
+  // One pass first, as for the full read.
+  if (!ReadAll()) {
+    state.SkipWithError("a profile block could not be read");
+    return;
+  }
   for (auto _ : state) {
-    for (uint32_t nPosition : analysis.GetProfilePositions()) {
-      if (floor.Read(tamrel, nPosition) == 0) {
-        state.SkipWithError("a profile block could not be read");
-        return;
-      }
+    if (!ReadAll()) {
+      state.SkipWithError("a profile block could not be read");
+      return;
     }
   }
   ReportThroughput(state);

@@ -1,7 +1,7 @@
 #pragma once
 // Helpers of the spectrum data and variable table tests: payload bytes patched in place (to make
 // payloads lie about their own layout), the rejection check, and small analyses holding the data
-// items of one spectrum.
+// items of one spectrum, and the creates a spectrum needs.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,8 @@
 #include "VUDA/VUDAGeneric/VudaConstants.h"
 #include "VUDA/VUDAGeneric/VudaExceptions.h"
 #include "VUDA/VUDAZel/ZelPrivateInterfaces.h"
+#include "VUDA/VUDAZel/ZelSpecProxies.h"
+#include "VUDA/VUDAZel/ZelVarTab.h"
 #include "VUDA/VUDAZel/ZelSpectrumIndexEntry.h"
 #include "ZODS-Core/DataStorageService/Structs/StructsConstants.h"
 #include "ZODS-Core/DataStorageService/Tamrel/Tamrel.h"
@@ -53,6 +55,22 @@ template <class TCall>
   }
   return ::testing::AssertionFailure() << "accepted";
 }
+
+// The creates a spectrum needs, without the rest of the factory.
+class CSpectrumCreates : public READ::IPrivatProxiesZel, public READ::IPrivatVarTabZel {
+public:
+  std::shared_ptr<READ::ISpectrum> CreateSpectrumProxy(const READ::CSharedZelSpectrumData& spData) override {
+    return std::make_shared<ZEL::CReadSpectrumProxy>(spData);
+  }
+  std::shared_ptr<READ::ISpecData> CreateSpecDataProxy(const READ::CSharedZelSpectrumData& spData,
+                                                       int32_t nDataKind) override {
+    return std::make_shared<ZEL::CReadSpecDataProxy>(spData, nDataKind);
+  }
+  std::shared_ptr<READ::IVarTab> CreateVarTab(const READ::CSharedTamrel& spTamrel,
+                                              const READ::SZelSpectrumIndexEntry& entry) override {
+    return std::make_shared<READ::CZelVarTab>(spTamrel, entry);
+  }
+};
 
 // An analysis file holding data items of spectra as DATABLOCK_ANALYSIS_DATA_DATA blocks, and the
 // index entry that finds them.

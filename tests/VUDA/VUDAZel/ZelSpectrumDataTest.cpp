@@ -12,7 +12,6 @@
 #include "SpecDataTestSupport.h"
 #include "VUDA/VUDAGeneric/IVarTab.h"
 #include "VUDA/VUDAZel/ZelSpecProxies.h"
-#include "VUDA/VUDAZel/ZelVarTab.h"
 #include "ZelTestSupport.h"
 #include "tools/zelwriter/LinePayload.h"
 #include "tools/zelwriter/ProfilePayload.h"
@@ -23,24 +22,9 @@ namespace {
 using READ::ISpecData;
 using READ::SZelSpectrumIndexEntry;
 using TEST::CItemFile;
+using TEST::CSpectrumCreates;
 using TEST::HoldsError;
 using ZRL::GENERIC::CBinary;
-
-// The creates a spectrum needs, without the rest of the factory.
-class CSpectrumCreates : public READ::IPrivatProxiesZel, public READ::IPrivatVarTabZel {
-public:
-  std::shared_ptr<READ::ISpectrum> CreateSpectrumProxy(const READ::CSharedZelSpectrumData& spData) override {
-    return std::make_shared<CReadSpectrumProxy>(spData);
-  }
-  std::shared_ptr<ISpecData> CreateSpecDataProxy(const READ::CSharedZelSpectrumData& spData,
-                                                 int32_t nDataKind) override {
-    return std::make_shared<CReadSpecDataProxy>(spData, nDataKind);
-  }
-  std::shared_ptr<READ::IVarTab> CreateVarTab(const READ::CSharedTamrel& spTamrel,
-                                              const SZelSpectrumIndexEntry& entry) override {
-    return std::make_shared<READ::CZelVarTab>(spTamrel, entry);
-  }
-};
 
 CBinary LinePayload(uint32_t nTicks, std::vector<float> vecPrecursors = {}) {
   ZELWRITER::CLinePayload payload;
@@ -111,7 +95,8 @@ TEST_F(ZelSpectrumDataTest, DeliversLineAndProfileArraysThroughTheirViews) {
   EXPECT_EQ(vecY, (std::vector<double>{1000.0, 2753.5}));
   EXPECT_TRUE(spProfile->GetXValues(vecX, UNIT_DEFAULT).IsSuccess());
   EXPECT_TRUE(spProfile->GetYValues(vecY).IsSuccess());
-  EXPECT_EQ(vecX, (std::vector<double>{100.0, 100.1, 100.2, 100.3, 100.4}));
+  ASSERT_EQ(vecX.size(), 5u);
+  for (size_t i = 0; i < vecX.size(); ++i) EXPECT_DOUBLE_EQ(vecX[i], 100.0 + 0.1 * static_cast<double>(i));
   EXPECT_EQ(vecY, (std::vector<double>{5, 0, 0, 7, 0}));
 
   // The extremes are the line header's, whichever view is asked.

@@ -165,21 +165,8 @@ TEST_F(ZelVarTabTest, SpectraWithoutValuesOrDescriptionsHaveNoParameters) {
 }
 
 // Failures of construction arrive in the return code of the spectrum's GetVarTab.
-class CVarTabCreates : public IPrivatProxiesZel, public IPrivatVarTabZel {
-public:
-  std::shared_ptr<ISpectrum> CreateSpectrumProxy(const CSharedZelSpectrumData& spData) override {
-    return std::make_shared<ZEL::CReadSpectrumProxy>(spData);
-  }
-  std::shared_ptr<ISpecData> CreateSpecDataProxy(const CSharedZelSpectrumData& spData, int32_t nKind) override {
-    return std::make_shared<ZEL::CReadSpecDataProxy>(spData, nKind);
-  }
-  std::shared_ptr<IVarTab> CreateVarTab(const CSharedTamrel& spTamrel, const SZelSpectrumIndexEntry& entry) override {
-    return std::make_shared<CZelVarTab>(spTamrel, entry);
-  }
-};
-
 TEST_F(ZelVarTabTest, SpectrumReportsTablesThatCannotBeRead) {
-  CVarTabCreates creates;
+  TEST::CSpectrumCreates creates;
   auto VarTabOf = [&](const READ::CSharedTamrel& spTamrel, uint32_t nSpectrum, std::shared_ptr<IVarTab>& spTable) {
     ZEL::CReadSpectrumProxy spectrum(
         std::make_shared<ZEL::CZelSpectrumData>(spTamrel, CItemFile::Entry(nSpectrum), &creates, &creates));
