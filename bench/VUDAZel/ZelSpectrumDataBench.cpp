@@ -136,7 +136,20 @@ const CLargeAnalysis& Analysis() {
   return analysis;
 }
 
-void ReportThroughput(benchmark::State& state) {
+// One untimed pass first, so that both ways are measured in the steady state (file cached, heap
+// grown), then the timed passes; each pass reads all profiles and says whether it could.
+template <class TPass>
+void MeasurePasses(benchmark::State& state, TPass pass, const char* szFailure) {
+  if (!pass()) {
+    state.SkipWithError(szFailure);
+    return;
+  }
+  for (auto _ : state) {
+    if (!pass()) {
+      state.SkipWithError(szFailure);
+      return;
+    }
+  }
   state.SetItemsProcessed(state.iterations() * SPECTRA);
   state.SetBytesProcessed(state.iterations() * Analysis().GetProfileBytes());
 }
@@ -168,18 +181,7 @@ void BM_ReadAllProfiles(benchmark::State& state) {
     }
     return true;
   };
-  // One pass first, so that both benchmarks measure the steady state (file cached, heap grown).
-  if (!ReadAll()) {
-    state.SkipWithError("a profile could not be read");
-    return;
-  }
-  for (auto _ : state) {
-    if (!ReadAll()) {
-      state.SkipWithError("a profile could not be read");
-      return;
-    }
-  }
-  ReportThroughput(state);
+  MeasurePasses(state, ReadAll, "a profile could not be read");
 }
 BENCHMARK(BM_ReadAllProfiles)->Unit(benchmark::kMillisecond);
 
@@ -197,18 +199,7 @@ void BM_ReadAllProfileBlocksFloor(benchmark::State& state) {
       if (floor.Read(tamrel, nPosition) == 0) return false;
     return true;
   };
-  // One pass first, as for the full read.
-  if (!ReadAll()) {
-    state.SkipWithError("a profile block could not be read");
-    return;
-  }
-  for (auto _ : state) {
-    if (!ReadAll()) {
-      state.SkipWithError("a profile block could not be read");
-      return;
-    }
-  }
-  ReportThroughput(state);
+  MeasurePasses(state, ReadAll, "a profile block could not be read");
 }
 BENCHMARK(BM_ReadAllProfileBlocksFloor)->Unit(benchmark::kMillisecond);
 
