@@ -51,6 +51,13 @@ RIXOSpectra::RIXOSpectra(std::shared_ptr<VUDA::READ::IAnalysis> spAnalysis, cons
   if (!m_spCollection) throw RIXOUnexpectedException(FN_CONSTRUCTOR);
 }
 
+std::shared_ptr<ISpectrum> RIXOSpectra::GetMappedSpectrum(int nIndex, const char* pszFunction) {
+  std::shared_ptr<ISpectrum> spSpectrum;
+  if (!IsCountedIndex(nIndex)) return spSpectrum;
+  RaiseMappedError(m_spCollection->GetSpectrum(spSpectrum, nIndex), pszFunction, m_strPath);
+  return spSpectrum;
+}
+
 int32_t RIXOSpectra::GetNumberOfSpectra() {
   return CallWrapped(FN_GET_NUMBER_OF_SPECTRA, [&] {
     RaiseMappedError(m_spCollection->GetSpectrumCount(m_nNumberOfSpectra), FN_GET_NUMBER_OF_SPECTRA,
@@ -119,9 +126,7 @@ std::vector<ISingleParameter*> RIXOSpectra::ExtractParameters(IVarTab& table) {
 
 int32_t RIXOSpectra::GetMSMSLevel(int nIndex) {
   return CallWrapped(FN_GET_MSMS_LEVEL, [&] {
-    if (!IsCountedIndex(nIndex)) return MSMS_LEVEL_UNKNOWN;
-    std::shared_ptr<ISpectrum> spSpectrum;
-    RaiseMappedError(m_spCollection->GetSpectrum(spSpectrum, nIndex), FN_GET_MSMS_LEVEL, m_strPath);
+    const std::shared_ptr<ISpectrum> spSpectrum = GetMappedSpectrum(nIndex, FN_GET_MSMS_LEVEL);
     if (!spSpectrum) return MSMS_LEVEL_UNKNOWN;
     std::vector<double> vecPrecursors;
     RaiseMappedError(spSpectrum->GetPrecursors(vecPrecursors), FN_GET_MSMS_LEVEL, m_strPath);
@@ -145,9 +150,7 @@ std::vector<double> RIXOSpectra::GetParents(int nIndex) {
 
 double RIXOSpectra::GetRetentionTime(int nIndex) {
   return CallWrapped(FN_GET_RETENTION_TIME, [&] {
-    if (!IsCountedIndex(nIndex)) return RETENTION_TIME_UNKNOWN;
-    std::shared_ptr<ISpectrum> spSpectrum;
-    RaiseMappedError(m_spCollection->GetSpectrum(spSpectrum, nIndex), FN_GET_RETENTION_TIME, m_strPath);
+    const std::shared_ptr<ISpectrum> spSpectrum = GetMappedSpectrum(nIndex, FN_GET_RETENTION_TIME);
     if (!spSpectrum) return RETENTION_TIME_UNKNOWN;
     double dSeconds = RETENTION_TIME_UNKNOWN;
     RaiseMappedError(spSpectrum->GetRetentionTime(dSeconds), FN_GET_RETENTION_TIME, m_strPath);

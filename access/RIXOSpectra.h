@@ -39,6 +39,9 @@ public:
 
 private:
   bool IsCountedIndex(int nIndex) const noexcept { return nIndex >= 0 && nIndex < m_nNumberOfSpectra; }
+  // The spectrum at a counted index with its request's failure mapped; empty for a refused index
+  // or when the collection delivered none.
+  std::shared_ptr<VUDA::READ::ISpectrum> GetMappedSpectrum(int nIndex, const char* pszFunction);
 
   std::shared_ptr<VUDA::READ::IAnalysis> m_spAnalysis;
   std::shared_ptr<VUDA::READ::ISpecCollection> m_spCollection;

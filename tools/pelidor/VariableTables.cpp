@@ -5,7 +5,6 @@
 #include "VUDA/VUDAGeneric/Factory.h"
 #include "VUDA/VUDAGeneric/ISpectrum.h"
 #include "VUDA/VUDAGeneric/IVarTab.h"
-#include "VUDA/VUDAZel/ZelFactory.h"
 
 namespace ZENIT::PELIDOR {
 
@@ -20,7 +19,6 @@ void ThrowOnError(const CRetCode& retCode, const std::string& strWhat) {
 }  // namespace
 
 CVariableTables::CVariableTables(const std::string& strPath) {
-  VUDA::RegisterZelFormat();
   ThrowOnError(VUDA::READ::CreateAnalysis(m_spAnalysis, strPath), "cannot open the analysis");
   ThrowOnError(m_spAnalysis->GetSpecCollection(m_spCollection, VUDA::READ::ESpecCollectionKind::Spectra),
                "cannot open the spectra");

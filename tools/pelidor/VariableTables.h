@@ -14,7 +14,8 @@ namespace ZENIT::PELIDOR {
 // Every variable of each spectrum, read from the analysis data interface itself: the access
 // layer hands clients only a few filtered parameters, listings show them all. Failures throw
 // std::runtime_error with the reason the analysis data interface gave. Open it after the access
-// layer's count, so that it knows every spectrum that count includes.
+// layer has opened the analysis and counted its spectra: then the analysis formats are
+// registered, and it knows every spectrum that count includes.
 class CVariableTables {
 public:
   explicit CVariableTables(const std::string& strPath);
