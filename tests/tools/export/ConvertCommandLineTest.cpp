@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/platform/TempDir.h"
+#include "tools/export/ConvertCommandLine.h"
+
+namespace ZENIT::EXPORT {
+namespace {
+
+using ZENIT::TEST::CTempDir;
+
+TEST(ConvertCommandLine, ReadsOptionsInAnyPositionAndBothValueForms) {
+  const SConvertRequest request = ParseConvertArguments(
+      {"--format=mgf", "a.d", "-o", "out/", "--profile", "b.d", "--ms-level", "3", "--gzip", "-j", "4", "--", "-c.d"});
+  EXPECT_EQ(request.vecInputs, (std::vector<std::string>{"a.d", "b.d", "-c.d"}));
+  EXPECT_EQ(request.strOutput, "out/");
+  EXPECT_EQ(request.options.eFormat, EFormat::Mgf);
+  EXPECT_EQ(request.options.eData, EDataChoice::Profile);
+  EXPECT_EQ(request.options.nMsLevel, 3);
+  EXPECT_TRUE(request.options.bGzip);
+  EXPECT_EQ(request.nJobs, 4);
+
+  const SConvertRequest defaults = ParseConvertArguments({"a.d", "--output=x.mzML", "--indexed", "--no-zlib", "--line"});
+  EXPECT_EQ(defaults.options.eFormat, EFormat::Mzml);
+  EXPECT_TRUE(defaults.options.bIndexed);
+  EXPECT_FALSE(defaults.options.bZlib);
+  EXPECT_EQ(defaults.options.eData, EDataChoice::Line);
+  EXPECT_FALSE(defaults.options.nMsLevel.has_value());
+  EXPECT_EQ(defaults.nJobs, 1);
+  EXPECT_EQ(ParseConvertArguments({"a.d", "-o", "x"}).options.eData, EDataChoice::LineElseProfile);
+}
+
+TEST(ConvertCommandLine, RefusesWhatCannotBeCarriedOut) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"-o", "x"},                                     // no analysis
+      {"a.d"},                                         // no output
+      {"a.d", "-o"},                                   // output without its value
+      {"a.d", "-o", "x", "--line", "--profile"},
+      {"a.d", "-o", "x", "--format", "mzxml"},
+      {"a.d", "-o", "x", "--ms-level", "0"},
+      {"a.d", "-o", "x", "--ms-level", "2x"},
+      {"a.d", "-o", "x", "--jobs", "-1"},
+      {"a.d", "-o", "x", "--jobs", "99999999999"},
+      {"a.d", "-o", "x", "--indexed=yes"},
+      {"a.d", "-o", "x", "--unknown"},
+      {"a.d", "-o", "x", "--format", "mgf", "--indexed"},
+      {"a.d", "-o", "x", "--format", "mgf", "--no-zlib"},
+      {"a.d", "-o", "x", "--format", "mgf", "--ms-level", "1"},
+  };
+  for (const auto& vecArgs : cases) {
+    std::string strLine;
+    for (const auto& strArg : vecArgs) strLine += strArg + " ";
+    EXPECT_THROW(ParseConvertArguments(vecArgs), CConvertUsageError) << strLine;
+  }
+}
+
+TEST(ConvertCommandLine, NamesFilesAfterTheInputDirectories) {
+  CTempDir dir;
+  SConvertRequest request;
+  request.vecInputs = {"/data/Sample_01.D", "runs/second.d/", "plain", "x.d.d", "../" + dir.Path().filename().string()};
+  request.strOutput = dir / "out";
+  const auto vecJobs = PlanConversions(request);
+  std::vector<std::string> vecOutputs;
+  for (const SConversionJob& job : vecJobs) vecOutputs.push_back(job.strOutput);
+  const std::string strOut = dir / "out" + "/";
+  EXPECT_EQ(vecOutputs, (std::vector<std::string>{strOut + "Sample_01.mzML", strOut + "second.mzML", strOut + "plain.mzML",
+                                                  strOut + "x.d.mzML", strOut + dir.Path().filename().string() + ".mzML"}));
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "out"));
+
+  request.vecInputs = {"a.d", "b"};
+  request.options.eFormat = EFormat::Mgf;
+  request.options.bGzip = true;
+  request.strOutput = dir / "mgf/";
+  EXPECT_EQ(PlanConversions(request).at(1).strOutput, dir / "mgf/b.mgf.gz");
+}
+
+TEST(ConvertCommandLine, OneInputGoesToTheFileNamedOrIntoAFolder) {
+  CTempDir dir;
+  SConvertRequest request;
+  request.vecInputs = {"/data/run.d"};
+  request.strOutput = dir / "exactly.this";
+  EXPECT_EQ(PlanConversions(request).at(0).strOutput, dir / "exactly.this");
+  request.strOutput = dir.Path().string();  // an existing folder
+  EXPECT_EQ(PlanConversions(request).at(0).strOutput, dir / "run.mzML");
+  // The working directory given as "." is named after what it is.
+  request.vecInputs = {"."};
+  request.strOutput = dir / "cwd/";
+  EXPECT_EQ(PlanConversions(request).at(0).strOutput,
+            dir / "cwd/" + std::filesystem::current_path().filename().string() + ".mzML");
+}
+
+TEST(ConvertCommandLine, RefusesInputsThatWouldShareAFile) {
+  CTempDir dir;
+  SConvertRequest request;
+  request.strOutput = dir / "out/";
+  for (const auto& vecInputs : std::vector<std::vector<std::string>>{
+           {"a/run.d", "b/run.d"}, {"a/run.d", "a/run.d/"}, {"a/RUN.D", "b/run"}, {"/"}}) {
+    request.vecInputs = vecInputs;
+    EXPECT_THROW(PlanConversions(request), CConvertUsageError) << vecInputs.front();
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "out")) << "nothing is made for a refused command";
+}
+
+}  // namespace
+}  // namespace ZENIT::EXPORT

@@ -1,0 +1,364 @@
+// Whole conversions through the command, checked twice: by OpenMS's FileInfo (schema, semantic
+// rules, its own spectrum counts) and against the access layer, whose doubles the arrays must
+// decode to exactly.
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <sstream>
+
+#include "access/AccessConstants.h"
+#include "access/AccessInterfaces.h"
+#include "tests/tools/export/ExportTestSupport.h"
+#include "tools/export/ConvertCommand.h"
+#include "tools/export/ConvertCommandLine.h"
+
+namespace ZENIT::EXPORT::TEST {
+namespace {
+
+using namespace ZENIT::CORVANEACCESS;
+using ZENIT::TEST::CTempDir;
+
+struct SRun {
+  EConvertStatus eStatus = EConvertStatus::Failed;
+  std::string strOut, strErr;
+};
+
+SRun Convert(std::vector<std::string> vecArgs) {
+  SRun run;
+  std::ostringstream out, err;
+  run.eStatus = RunConvert(vecArgs, out, err, false);
+  run.strOut = out.str();
+  run.strErr = err.str();
+  return run;
+}
+
+std::vector<std::string> Split(const std::string& strOptions) {
+  std::istringstream words(strOptions);
+  std::vector<std::string> vecWords;
+  for (std::string strWord; words >> strWord;) vecWords.push_back(strWord);
+  return vecWords;
+}
+
+// One spectrum as the access layer gives it: the reference the files are compared with.
+struct SReference {
+  int32_t nMsLevel = 0;
+  double dRetentionTime = 0.0;
+  std::vector<double> vecPrecursors;
+  std::string strPolarity;
+  bool bHasLine = false;
+  std::vector<double> vecLineMz, vecLineIntensity, vecProfileMz, vecProfileIntensity;
+};
+
+std::vector<SReference> ReadThroughAccessLayer(const std::string& strPath) {
+  std::unique_ptr<IAnalysis, void (*)(IAnalysis*)> analysis(CreateAnalysisAccess(strPath), DestroyAnalysisAccess);
+  std::unique_ptr<ISpectra> spectra(analysis->GetSpectraInterface());
+  std::vector<SReference> vecSpectra(static_cast<size_t>(spectra->GetNumberOfSpectra()));
+  for (int i = 0; i < static_cast<int>(vecSpectra.size()); ++i) {
+    SReference& s = vecSpectra[static_cast<size_t>(i)];
+    s.nMsLevel = spectra->GetMSMSLevel(i) + 1;
+    s.dRetentionTime = spectra->GetRetentionTime(i);
+    s.vecPrecursors = spectra->GetParents(i);
+    s.bHasLine = spectra->GetXYValuesForSpectrum(SPECTRUM_MODE_LINE, i, &s.vecLineMz, &s.vecLineIntensity);
+    spectra->GetXYValuesForSpectrum(SPECTRUM_MODE_PROFILE, i, &s.vecProfileMz, &s.vecProfileIntensity);
+    for (ISingleParameter* pParameter : spectra->GetSpectrumParameters(i)) {
+      if (pParameter->GetName() == "Ion Polarity") pParameter->GetStringValue(s.strPolarity);
+      delete pParameter;
+    }
+  }
+  return vecSpectra;
+}
+
+// Everything a written mzML file must agree on with the analysis, for the options it was
+// written with. Doubles compare exactly: both the arrays and the texts must give back the very
+// values the access layer returned.
+void ExpectFileMatchesAnalysis(const std::string& strDocument, const std::vector<SReference>& vecReference,
+                               const std::string& strOptions) {
+  const bool bLine = strOptions.find("--line") != std::string::npos;
+  const bool bProfile = strOptions.find("--profile") != std::string::npos;
+  std::optional<int> msLevel;
+  if (const size_t n = strOptions.find("--ms-level "); n != std::string::npos) msLevel = std::stoi(strOptions.substr(n + 11));
+
+  const std::vector<SWrittenSpectrum> vecWritten = WrittenSpectra(strDocument);
+  size_t nWritten = 0;
+  std::set<bool> setRepresentations;
+  for (size_t i = 0; i < vecReference.size(); ++i) {
+    const SReference& ref = vecReference[i];
+    if (msLevel && ref.nMsLevel != *msLevel) continue;
+    ASSERT_LT(nWritten, vecWritten.size());
+    const SWrittenSpectrum& written = vecWritten[nWritten++];
+    SCOPED_TRACE("spectrum " + std::to_string(i + 1));
+    EXPECT_EQ(written.strId, "scan=" + std::to_string(i + 1));
+    EXPECT_EQ(written.Cv("MS:1000511"), std::to_string(ref.nMsLevel));
+    EXPECT_EQ(written.Has("MS:1000579"), ref.nMsLevel == 1);
+    EXPECT_EQ(written.Has("MS:1000580"), ref.nMsLevel > 1);
+    EXPECT_EQ(ParseDouble(written.Cv("MS:1000016").value_or("nan")), ref.dRetentionTime);
+    EXPECT_EQ(written.vecPrecursors, ref.vecPrecursors);
+    EXPECT_EQ(written.Has("MS:1000130"), ref.strPolarity == "Positive");
+    EXPECT_EQ(written.Has("MS:1000129"), ref.strPolarity == "Negative");
+
+    const bool bCentroid = bLine || (!bProfile && ref.bHasLine);
+    setRepresentations.insert(bCentroid);
+    EXPECT_EQ(written.Has("MS:1000127"), bCentroid);
+    EXPECT_EQ(written.Has("MS:1000128"), !bCentroid);
+    EXPECT_EQ(written.vecMz, bCentroid ? ref.vecLineMz : ref.vecProfileMz);
+    EXPECT_EQ(written.vecIntensity, bCentroid ? ref.vecLineIntensity : ref.vecProfileIntensity);
+    EXPECT_EQ(written.nArrayLength, written.vecMz.size());
+  }
+  EXPECT_EQ(nWritten, vecWritten.size());
+  EXPECT_EQ(AttributeValue(strDocument, "count", strDocument.find("<spectrumList")), std::to_string(nWritten));
+  // A single representation is stated for the file; the validation rules allow no more.
+  const std::string strFileContent = strDocument.substr(0, strDocument.find("</fileContent>"));
+  EXPECT_EQ(CvValue(strFileContent, "MS:1000127").has_value(), setRepresentations == std::set<bool>{true});
+  EXPECT_EQ(CvValue(strFileContent, "MS:1000128").has_value(), setRepresentations == std::set<bool>{false});
+}
+
+// FileInfo accepts the file and counts what we wrote, level by level.
+void ExpectFileInfoAgrees(const std::string& strFile, const std::string& strDocument) {
+  const SFileInfoVerdict verdict = RunFileInfo(strFile);
+  EXPECT_TRUE(verdict.bSchemaValid) << verdict.strReport;
+  EXPECT_TRUE(verdict.bSemanticallyValid) << verdict.strReport;
+  std::map<int, long> mapOurLevels;
+  const auto vecWritten = WrittenSpectra(strDocument);
+  for (const SWrittenSpectrum& s : vecWritten) ++mapOurLevels[std::stoi(s.Cv("MS:1000511").value_or("0"))];
+  EXPECT_EQ(verdict.nSpectra, static_cast<long>(vecWritten.size()));
+  EXPECT_EQ(verdict.mapSpectraPerLevel, mapOurLevels);
+}
+
+// The index points at every spectrum and at itself, and the checksum is the SHA-1 of the file up
+// to and including the checksum's opening tag.
+void ExpectIndexAndChecksumHold(const std::string& strDocument) {
+  const auto vecWritten = WrittenSpectra(strDocument);
+  size_t nOffsets = 0;
+  for (size_t n = strDocument.find("<offset idRef=\""); n != std::string::npos;
+       n = strDocument.find("<offset idRef=\"", n + 1), ++nOffsets) {
+    ASSERT_LT(nOffsets, vecWritten.size());
+    EXPECT_EQ(AttributeValue(strDocument, "idRef", n - 1), vecWritten[nOffsets].strId);
+    const size_t nValue = strDocument.find('>', n) + 1;
+    EXPECT_EQ(std::stoull(strDocument.substr(nValue)), vecWritten[nOffsets].nOffset);
+  }
+  EXPECT_EQ(nOffsets, vecWritten.size());
+  const size_t nListOffset = strDocument.find("<indexListOffset>") + 17;
+  EXPECT_EQ(std::stoull(strDocument.substr(nListOffset)), strDocument.find("<indexList "));
+  const size_t nChecksum = strDocument.find("<fileChecksum>") + 14;
+  EXPECT_EQ(strDocument.substr(nChecksum, 40), Sha1Hex(std::string_view(strDocument).substr(0, nChecksum)));
+  EXPECT_EQ(strDocument.substr(nChecksum + 40), "</fileChecksum>\n</indexedmzML>\n");
+}
+
+class ConvertToMzml : public ::testing::Test {
+protected:
+  void CheckConversion(const std::string& strAnalysis, const std::string& strOptions) {
+    SCOPED_TRACE(strAnalysis + " " + strOptions);
+    const std::string strOut = m_dir / ("out" + std::to_string(m_nFile++) + ".mzML");
+    std::vector<std::string> vecArgs = {strAnalysis, "-o", strOut};
+    for (const std::string& strWord : Split(strOptions)) vecArgs.push_back(strWord);
+    const SRun run = Convert(vecArgs);
+    ASSERT_EQ(run.eStatus, EConvertStatus::Ok) << run.strErr;
+    const std::string strDocument = ReadWholeFile(strOut);
+    ExpectFileMatchesAnalysis(strDocument, ReadThroughAccessLayer(strAnalysis), strOptions);
+    if (strOptions.find("--indexed") != std::string::npos) ExpectIndexAndChecksumHold(strDocument);
+    else EXPECT_EQ(strDocument.find("<indexedmzML"), std::string::npos);
+    ExpectFileInfoAgrees(strOut, strDocument);
+  }
+
+  CTempDir m_dir;
+  int m_nFile = 0;
+};
+
+TEST_F(ConvertToMzml, GoldenAnalysesPassFileInfoAndKeepEveryValue) {
+  PELIDOR_REQUIRE_FILEINFO();
+  for (const char* pszAnalysis : {"modern.d", "legacy", "zerorun.d", "nomethod.d"})
+    CheckConversion(std::string(PELIDOR_FIXTURES_DIR) + "/" + pszAnalysis, "");
+  // The analysis with MS1 to MS3, line and profile spectra, in the other forms.
+  const std::string strModern = std::string(PELIDOR_FIXTURES_DIR) + "/modern.d";
+  for (const char* pszOptions : {"--indexed", "--profile --no-zlib", "--line --indexed"})
+    CheckConversion(strModern, pszOptions);
+}
+
+TEST_F(ConvertToMzml, GeneratedAnalysesPassFileInfoAndKeepEveryValue) {
+  PELIDOR_REQUIRE_FILEINFO();
+  struct SCase {
+    int nMsLevels;
+    ZELWRITER::EProfileCoding eProfile;
+    const char* pszOptions;
+  } cases[] = {
+      {3, ZELWRITER::EProfileCoding::Plain, ""},
+      {3, ZELWRITER::EProfileCoding::Plain, "--profile --indexed"},
+      {2, ZELWRITER::EProfileCoding::ZeroRun, "--line --no-zlib"},
+      {3, ZELWRITER::EProfileCoding::Mixed, "--ms-level 2 --indexed"},
+      {1, ZELWRITER::EProfileCoding::Plain, "--profile"},
+  };
+  for (const SCase& c : cases) {
+    ZELWRITER::SAnalysisSettings settings;
+    settings.content.nMaxMsLevel = c.nMsLevels;
+    settings.content.nPointsPerProfile = 200;
+    settings.eProfile = c.eProfile;
+    const std::string strAnalysis = m_dir / ("levels" + std::to_string(c.nMsLevels) + "-" + std::to_string(m_nFile) + ".d");
+    WriteAnalysis(strAnalysis, settings, 24);
+    CheckConversion(strAnalysis, c.pszOptions);
+  }
+}
+
+TEST_F(ConvertToMzml, WritesBothPolaritiesAsTheAnalysisRecordsThem) {
+  // The generated acquisition switches polarity every cycle; the legacy analysis has both too.
+  ZELWRITER::SAnalysisSettings settings;
+  settings.content.nPointsPerProfile = 50;
+  const std::string strAnalysis = m_dir / "switching.d";
+  WriteAnalysis(strAnalysis, settings, 12);
+  for (const std::string& strInput : {strAnalysis, std::string(PELIDOR_FIXTURES_DIR) + "/legacy"}) {
+    const std::string strOut = m_dir / "polarity.mzML";
+    ASSERT_EQ(Convert({strInput, "-o", strOut}).eStatus, EConvertStatus::Ok);
+    const std::string strDocument = ReadWholeFile(strOut);
+    EXPECT_GT(CountOf(strDocument, "\"MS:1000130\""), 0u) << strInput;
+    EXPECT_GT(CountOf(strDocument, "\"MS:1000129\""), 0u) << strInput;
+    ExpectFileMatchesAnalysis(strDocument, ReadThroughAccessLayer(strInput), "");
+  }
+}
+
+TEST_F(ConvertToMzml, HeaderNamesSoftwareInstrumentAndAcquisitionTime) {
+  const std::string strOut = m_dir / "modern.mzML";
+  ASSERT_EQ(Convert({std::string(PELIDOR_FIXTURES_DIR) + "/modern.d", "-o", strOut}).eStatus, EConvertStatus::Ok);
+  const std::string strDocument = ReadWholeFile(strOut);
+  const std::string strHeader = strDocument.substr(0, strDocument.find("<spectrum "));
+  EXPECT_NE(strHeader.find("<software id=\"pelidor\" version=\"" PELIDOR_VERSION "\">"), std::string::npos);
+  EXPECT_NE(strHeader.find("accession=\"MS:1000264\" name=\"ion trap\""), std::string::npos);
+  EXPECT_NE(strHeader.find("accession=\"MS:1000544\" name=\"Conversion to mzML\""), std::string::npos);
+  // The analysis' instrument (a number) and its acquisition time, 1079338830 s after 1970.
+  EXPECT_NE(strHeader.find("<userParam name=\"Instrument\" value=\"3\" type=\"xsd:double\"/>"), std::string::npos);
+  EXPECT_EQ(AttributeValue(strHeader, "startTimeStamp"), "2004-03-15T08:20:30Z");
+  EXPECT_EQ(strHeader.find("sourceFileList"), std::string::npos);
+}
+
+TEST_F(ConvertToMzml, GzipOutputHoldsExactlyThePlainDocument) {
+  const std::string strAnalysis = std::string(PELIDOR_FIXTURES_DIR) + "/modern.d";
+  ASSERT_EQ(Convert({strAnalysis, "-o", m_dir / "plain.mzML", "--indexed"}).eStatus, EConvertStatus::Ok);
+  ASSERT_EQ(Convert({strAnalysis, "-o", m_dir / "packed.mzML.gz", "--indexed", "--gzip"}).eStatus, EConvertStatus::Ok);
+  gzFile pFile = gzopen((m_dir / "packed.mzML.gz").c_str(), "rb");
+  ASSERT_NE(pFile, nullptr);
+  std::string strUnpacked;
+  char szBuffer[4096];
+  for (int n; (n = gzread(pFile, szBuffer, sizeof szBuffer)) > 0;) strUnpacked.append(szBuffer, static_cast<size_t>(n));
+  gzclose(pFile);
+  EXPECT_EQ(strUnpacked, ReadWholeFile(m_dir / "plain.mzML"));
+  EXPECT_NE(ReadWholeFile(m_dir / "packed.mzML.gz"), strUnpacked);
+}
+
+// MGF: a block per MS/MS spectrum, the last precursor as PEPMASS, the values exact.
+TEST(ConvertToMgf, WritesEveryFragmentSpectrumWithItsLastPrecursor) {
+  CTempDir dir;
+  ZELWRITER::SAnalysisSettings settings;
+  settings.content.nPointsPerProfile = 100;
+  const std::string strAnalysis = dir / "msn.d";
+  WriteAnalysis(strAnalysis, settings, 15);
+  const auto vecReference = ReadThroughAccessLayer(strAnalysis);
+  for (const char* pszOptions : {"", "--ms-level 3", "--profile"}) {
+    SCOPED_TRACE(pszOptions);
+    std::vector<std::string> vecArgs = {strAnalysis, "-o", dir / "out.mgf", "--format", "mgf"};
+    for (const std::string& strWord : Split(pszOptions)) vecArgs.push_back(strWord);
+    ASSERT_EQ(Convert(vecArgs).eStatus, EConvertStatus::Ok);
+    std::istringstream mgf(ReadWholeFile(dir / "out.mgf"));
+    size_t nBlocks = 0;
+    std::string strLine;
+    for (size_t i = 0; i < vecReference.size(); ++i) {
+      const SReference& ref = vecReference[i];
+      if (ref.nMsLevel == 1 || (std::string(pszOptions) == "--ms-level 3" && ref.nMsLevel != 3)) continue;
+      ++nBlocks;
+      std::getline(mgf, strLine);
+      ASSERT_EQ(strLine, "BEGIN IONS");
+      std::getline(mgf, strLine);
+      EXPECT_EQ(strLine, "TITLE=msn.d scan=" + std::to_string(i + 1));
+      std::getline(mgf, strLine);
+      EXPECT_EQ(ParseDouble(strLine.substr(8)), ref.vecPrecursors.back()) << strLine;
+      std::getline(mgf, strLine);
+      EXPECT_EQ(ParseDouble(strLine.substr(12)), ref.dRetentionTime) << strLine;
+      const bool bProfile = std::string(pszOptions) == "--profile";
+      const auto& vecMz = bProfile ? ref.vecProfileMz : ref.vecLineMz;
+      const auto& vecIntensity = bProfile ? ref.vecProfileIntensity : ref.vecLineIntensity;
+      for (size_t k = 0; k < vecMz.size(); ++k) {
+        double dMz = 0, dIntensity = 0;
+        mgf >> dMz >> dIntensity;
+        EXPECT_EQ(dMz, vecMz[k]);
+        EXPECT_EQ(dIntensity, vecIntensity[k]);
+      }
+      std::getline(mgf, strLine);
+      std::getline(mgf, strLine);
+      EXPECT_EQ(strLine, "END IONS");
+      std::getline(mgf, strLine);
+    }
+    EXPECT_GT(nBlocks, 0u);
+    EXPECT_FALSE(std::getline(mgf, strLine)) << "more blocks than fragment spectra: " << strLine;
+  }
+}
+
+class ConvertSeveral : public ::testing::Test {
+protected:
+  void SetUp() override {
+    for (int i = 0; i < 3; ++i) {
+      ZELWRITER::SAnalysisSettings settings;
+      settings.content.nSeed = 10 + static_cast<uint64_t>(i);
+      settings.content.nPointsPerProfile = 100;
+      m_vecInputs.push_back(m_dir / ("run" + std::to_string(i) + ".d"));
+      WriteAnalysis(m_vecInputs.back(), settings, 20 + 5 * static_cast<uint32_t>(i));
+    }
+  }
+  CTempDir m_dir;
+  std::vector<std::string> m_vecInputs;
+};
+
+TEST_F(ConvertSeveral, ParallelJobsWriteWhatOneAtATimeWrites) {
+  for (const char* pszJobs : {"1", "3"}) {
+    std::vector<std::string> vecArgs = m_vecInputs;
+    for (const std::string& strWord : {std::string("-o"), m_dir / (std::string("jobs") + pszJobs) + "/",
+                                       std::string("--indexed"), std::string("--jobs"), std::string(pszJobs)})
+      vecArgs.push_back(strWord);
+    const SRun run = Convert(vecArgs);
+    EXPECT_EQ(run.eStatus, EConvertStatus::Ok) << run.strErr;
+    EXPECT_EQ(CountOf(run.strOut, " spectra\n"), 3u) << run.strOut;
+  }
+  for (const char* pszName : {"run0.mzML", "run1.mzML", "run2.mzML"}) {
+    const std::string strSequential = ReadWholeFile(m_dir / "jobs1" + "/" + pszName);
+    EXPECT_FALSE(strSequential.empty()) << pszName;
+    EXPECT_EQ(ReadWholeFile(m_dir / "jobs3" + "/" + pszName), strSequential) << pszName;
+  }
+}
+
+TEST_F(ConvertSeveral, OneFailingAnalysisLeavesTheOthersConvertedAndNoPartialFile) {
+  const std::string strNotAnalysis = m_dir / "empty.d";
+  std::filesystem::create_directories(strNotAnalysis);
+  std::vector<std::string> vecArgs = {m_vecInputs[0], strNotAnalysis, m_vecInputs[1], "-o", m_dir / "out", "-j", "2"};
+  const SRun run = Convert(vecArgs);
+  EXPECT_EQ(run.eStatus, EConvertStatus::CannotOpen);
+  EXPECT_NE(run.strErr.find("pelidor convert: " + strNotAnalysis + ": The analysis " + strNotAnalysis + " does not exist."),
+            std::string::npos) << run.strErr;
+  std::set<std::string> setFiles;
+  for (const auto& entry : std::filesystem::directory_iterator(m_dir / "out")) setFiles.insert(entry.path().filename().string());
+  EXPECT_EQ(setFiles, (std::set<std::string>{"run0.mzML", "run1.mzML"}));
+}
+
+TEST_F(ConvertSeveral, FailedConversionKeepsTheEarlierFileOfThatName) {
+  const std::string strOut = m_dir / "kept.mzML";
+  ASSERT_EQ(Convert({m_vecInputs[0], "-o", strOut}).eStatus, EConvertStatus::Ok);
+  const std::string strBefore = ReadWholeFile(strOut);
+  // An indexed file needs a spectrum, and there is no MS level 7: the writer refuses after the
+  // output was opened.
+  const SRun run = Convert({m_vecInputs[1], "-o", strOut, "--indexed", "--ms-level", "7"});
+  EXPECT_EQ(run.eStatus, EConvertStatus::Failed);
+  EXPECT_NE(run.strErr.find("needs at least one spectrum"), std::string::npos) << run.strErr;
+  EXPECT_EQ(ReadWholeFile(strOut), strBefore);
+  EXPECT_FALSE(std::filesystem::exists(strOut + ".part"));
+}
+
+TEST_F(ConvertSeveral, InputsThatWouldShareAnOutputFileAreRefusedBeforeWriting) {
+  const std::string strTwin = m_dir / "other" + "/RUN0.D";
+  std::filesystem::create_directories(m_dir / "other");
+  std::filesystem::copy(m_vecInputs[0], strTwin);
+  EXPECT_THROW(Convert({m_vecInputs[0], strTwin, "-o", m_dir / "out/"}), CConvertUsageError);
+  EXPECT_FALSE(std::filesystem::exists(m_dir / "out"));
+}
+
+}  // namespace
+}  // namespace ZENIT::EXPORT::TEST

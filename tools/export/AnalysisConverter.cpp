@@ -1,0 +1,98 @@
+#include "tools/export/AnalysisConverter.h"
+
+#include "tools/export/ExportConstants.h"
+#include "tools/export/MgfWriter.h"
+#include "tools/export/MzmlWriter.h"
+#include "tools/export/OutputFile.h"
+
+namespace ZENIT::EXPORT {
+
+namespace {
+
+// Progress is reported in steps of this many spectra, so that reporting costs nothing beside
+// the conversion.
+constexpr int32_t PROGRESS_STEP = 64;
+
+// Tells the progress in steps and the rest at the end, whichever way the conversion ends.
+class CProgressSteps {
+public:
+  explicit CProgressSteps(IConvertProgress* pProgress) : m_pProgress(pProgress) {}
+  ~CProgressSteps() {
+    if (!m_pProgress) return;
+    if (m_nPending) m_pProgress->SpectraDone(m_nPending);
+    m_pProgress->FileDone();
+  }
+  CProgressSteps(const CProgressSteps&) = delete;
+  CProgressSteps& operator=(const CProgressSteps&) = delete;
+
+  void Add(int64_t nSpectra) {
+    if (m_pProgress) m_pProgress->AddSpectra(nSpectra);
+  }
+  void Done() {
+    if (m_pProgress && ++m_nPending == PROGRESS_STEP) {
+      m_pProgress->SpectraDone(m_nPending);
+      m_nPending = 0;
+    }
+  }
+
+private:
+  IConvertProgress* m_pProgress;
+  int32_t m_nPending = 0;
+};
+
+}  // namespace
+
+bool CAnalysisConverter::IsSelected(int32_t nMsLevel) const noexcept {
+  if (m_options.nMsLevel && nMsLevel != *m_options.nMsLevel) return false;
+  // MGF holds fragment spectra only.
+  return m_options.eFormat != EFormat::Mgf || nMsLevel > 1;
+}
+
+SConversionResult CAnalysisConverter::Convert(const std::string& strInput, const std::string& strOutput,
+                                              IConvertProgress* pProgress) const {
+  CProgressSteps progress(pProgress);
+  CAnalysisReader reader(strInput);
+  const int32_t nCount = reader.GetSpectrumCount();
+  progress.Add(nCount);
+
+  SMzmlRun run;
+  if (m_options.eFormat == EFormat::Mzml) {
+    run.strRunId = reader.GetAnalysisName();
+    run.nStartTime = reader.GetAcquisitionTime();
+    for (int32_t i = 0; i < nCount; ++i) {
+      const int32_t nMsLevel = reader.GetMsLevel(i);
+      if (!IsSelected(nMsLevel)) continue;
+      ++run.nSpectra;
+      (nMsLevel == 1 ? run.bHasMs1 : run.bHasMsn) = true;
+      if (m_options.eData == EDataChoice::Line) run.bHasCentroid = true;
+      else if (m_options.eData == EDataChoice::Profile) run.bHasProfile = true;
+      // Once both kinds have turned up there is nothing more to learn from reading line data.
+      else if (!(run.bHasCentroid && run.bHasProfile)) (reader.HasLineData(i) ? run.bHasCentroid : run.bHasProfile) = true;
+    }
+    const std::string strInstrument(PARAMETER_INSTRUMENT);
+    for (int32_t i = 0; i < nCount && !run.instrument; ++i) run.instrument = reader.GetParameter(i, strInstrument);
+  }
+
+  COutputFile file(strOutput, m_options.bGzip);
+  std::optional<CMzmlWriter> mzml;
+  std::optional<CMgfWriter> mgf;
+  if (m_options.eFormat == EFormat::Mzml) mzml.emplace(file, SMzmlOptions{m_options.bIndexed, m_options.bZlib}, run);
+  else mgf.emplace(file, reader.GetAnalysisName());
+
+  SConversionResult result;
+  SExportSpectrum spectrum;
+  for (int32_t i = 0; i < nCount; ++i) {
+    if (IsSelected(reader.GetMsLevel(i))) {
+      if (!reader.Read(i, m_options.eData, spectrum)) ++result.nSpectraWithoutData;
+      if (mzml) mzml->WriteSpectrum(spectrum);
+      else mgf->WriteSpectrum(spectrum);
+      ++result.nSpectraWritten;
+    }
+    progress.Done();
+  }
+  if (mzml) mzml->Finish();
+  file.Commit();
+  return result;
+}
+
+}  // namespace ZENIT::EXPORT

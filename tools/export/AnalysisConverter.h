@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "tools/export/AnalysisReader.h"
+
+namespace ZENIT::EXPORT {
+
+enum class EFormat { Mzml, Mgf };
+
+struct SConvertOptions {
+  EFormat eFormat = EFormat::Mzml;
+  bool bIndexed = false;  // mzML only
+  bool bZlib = true;      // mzML only
+  EDataChoice eData = EDataChoice::LineElseProfile;
+  std::optional<int32_t> nMsLevel;  // export only spectra of this MS level
+  bool bGzip = false;
+};
+
+// Told how conversions advance. Conversions running on several threads call it at once.
+class IConvertProgress {
+public:
+  virtual ~IConvertProgress() = default;
+  // A conversion has found how many spectra it will go through.
+  virtual void AddSpectra(int64_t nSpectra) = 0;
+  virtual void SpectraDone(int64_t nSpectra) = 0;
+  virtual void FileDone() = 0;
+};
+
+struct SConversionResult {
+  int32_t nSpectraWritten = 0;
+  // Spectra that had none of the data asked for and were written without points: the access
+  // layer cannot tell a spectrum without such data from one whose data cannot be read.
+  int32_t nSpectraWithoutData = 0;
+};
+
+// Converts one analysis into one mzML or MGF file. Reading and writing run as one stream, one
+// spectrum at a time; for mzML a survey pass first reads what the header must state (the count,
+// MS levels and representations of the spectra to come, the instrument). On failure the output
+// path is left as it was and the exception (CCannotOpenError when the analysis cannot be opened,
+// std::runtime_error otherwise) propagates.
+class CAnalysisConverter {
+public:
+  explicit CAnalysisConverter(const SConvertOptions& options) : m_options(options) {}
+
+  SConversionResult Convert(const std::string& strInput, const std::string& strOutput,
+                            IConvertProgress* pProgress = nullptr) const;
+
+private:
+  bool IsSelected(int32_t nMsLevel) const noexcept;
+
+  SConvertOptions m_options;
+};
+
+}  // namespace ZENIT::EXPORT

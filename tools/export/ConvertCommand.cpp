@@ -1,0 +1,73 @@
+#include "tools/export/ConvertCommand.h"
+
+#include <optional>
+
+#include "tools/export/ConvertCommandLine.h"
+#include "tools/export/ProgressBar.h"
+
+namespace ZENIT::EXPORT {
+
+namespace {
+constexpr const char* ERROR_PREFIX = "pelidor convert: ";
+}  // namespace
+
+const char* const CONVERT_SUMMARY = "write analyses as mzML or MGF files";
+
+const char* const CONVERT_HELP =
+    "Usage: pelidor convert <analysis directory>... -o <output> [options]\n"
+    "\n"
+    "Writes each analysis as an mzML 1.1.0 file (or an MGF peak list). With one analysis the\n"
+    "output is the file to write; with several, or when the output ends in a separator or is\n"
+    "a folder, each analysis becomes <folder>/<directory name without .d>.mzML (or .mgf).\n"
+    "A file appears only when it is complete; a failed conversion leaves nothing behind.\n"
+    "\n"
+    "Options:\n"
+    "  -o, --output PATH    file, or folder for several analyses\n"
+    "      --format F       mzml (default) or mgf\n"
+    "      --indexed        indexedmzML: spectrum offsets and the file's SHA-1 checksum\n"
+    "      --no-zlib        arrays not compressed (default: zlib)\n"
+    "      --line           line spectra only (a spectrum without one is written empty)\n"
+    "      --profile        profile spectra only (likewise)\n"
+    "                       default: the line spectrum where there is one, else the profile\n"
+    "      --ms-level N     only spectra of MS level N (1 full scans, 2 MS/MS, ...)\n"
+    "      --gzip           gzip-compress the output file (adds .gz to names made here)\n"
+    "  -j, --jobs N         convert up to N analyses at once, one thread each (default 1)\n"
+    "  -h, --help           show this text\n"
+    "\n"
+    "mzML spectra are identified \"scan=N\", N counting the analysis' spectra from 1. MGF holds\n"
+    "one block per MS/MS spectrum, with the last precursor as PEPMASS; full scans are skipped.\n"
+    "On a terminal a progress bar shows on standard error.\n"
+    "\n"
+    "Exit status: 0 when every analysis was converted, 2 when an analysis could not be opened\n"
+    "(and nothing else failed), 1 for any other failure, 64 for a bad command line.\n";
+
+EConvertStatus RunConvert(const std::vector<std::string>& vecArgs, std::ostream& out, std::ostream& err,
+                          bool bProgressBar) {
+  const SConvertRequest request = ParseConvertArguments(vecArgs);
+  const std::vector<SConversionJob> vecJobs = PlanConversions(request);
+
+  std::optional<CProgressBar> progressBar;
+  if (bProgressBar) progressBar.emplace(err, static_cast<int64_t>(vecJobs.size()));
+  const std::vector<SJobOutcome> vecOutcomes =
+      RunConversions(vecJobs, request.options, request.nJobs, progressBar ? &*progressBar : nullptr);
+  if (progressBar) progressBar->Close();
+
+  bool bFailed = false, bCannotOpen = false;
+  for (size_t i = 0; i < vecJobs.size(); ++i) {
+    const SJobOutcome& outcome = vecOutcomes[i];
+    const std::string& strInput = vecJobs[i].strInput;
+    if (!outcome.bOk) {
+      (outcome.bCannotOpen ? bCannotOpen : bFailed) = true;
+      err << ERROR_PREFIX << strInput << ": " << outcome.strError << '\n';
+      continue;
+    }
+    out << strInput << " -> " << vecJobs[i].strOutput << ": " << outcome.result.nSpectraWritten << " spectra\n";
+    if (outcome.result.nSpectraWithoutData > 0)
+      err << ERROR_PREFIX << strInput << ": " << outcome.result.nSpectraWithoutData
+          << " spectra had none of the data asked for and were written without points\n";
+  }
+  if (bFailed) return EConvertStatus::Failed;
+  return bCannotOpen ? EConvertStatus::CannotOpen : EConvertStatus::Ok;
+}
+
+}  // namespace ZENIT::EXPORT

@@ -1,0 +1,158 @@
+#include "tools/export/ConvertCommandLine.h"
+
+#include <charconv>
+#include <filesystem>
+#include <map>
+#include <optional>
+
+#include "platform/FileSystem.h"
+#include "tools/export/ExportConstants.h"
+
+namespace ZENIT::EXPORT {
+
+namespace {
+
+std::string Lower(std::string strText) {
+  for (char& c : strText)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return strText;
+}
+
+int PositiveNumber(const std::string& strOption, const std::string& strValue) {
+  int nValue = 0;
+  const auto result = std::from_chars(strValue.data(), strValue.data() + strValue.size(), nValue);
+  if (result.ec != std::errc() || result.ptr != strValue.data() + strValue.size() || nValue < 1)
+    throw CConvertUsageError(strOption + " needs a positive whole number, not '" + strValue + "'");
+  return nValue;
+}
+
+bool EndsWithSeparator(const std::string& strPath) {
+  return !strPath.empty() && PLATFORM::IsPathSeparator(strPath.back());
+}
+
+// The last component of a path as the file system names it.
+std::string DirectoryName(const std::string& strInput) {
+  std::string strPath = strInput;
+  while (strPath.size() > 1 && EndsWithSeparator(strPath)) strPath.pop_back();
+  size_t nStart = strPath.size();
+  while (nStart > 0 && !PLATFORM::IsPathSeparator(strPath[nStart - 1])) --nStart;
+  std::string strName = strPath.substr(nStart);
+  if (strName == "." || strName == "..") {
+    // Relative to the working directory: its absolute form holds the real name.
+    const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(strPath)).lexically_normal();
+    strName = absolute.filename().empty() ? absolute.parent_path().filename().string() : absolute.filename().string();
+  }
+  const bool bDrive = strName.size() == 2 && strName[1] == ':';
+  if (strName.empty() || strName == "." || strName == ".." || bDrive)
+    throw CConvertUsageError("no file name can be made from '" + strInput + "'; convert it on its own and name the file with -o");
+  return strName;
+}
+
+std::string OutputName(const std::string& strInput, const SConvertOptions& options) {
+  std::string strName = DirectoryName(strInput);
+  const size_t nSuffix = ANALYSIS_DIRECTORY_SUFFIX.size();
+  if (strName.size() > nSuffix && Lower(strName.substr(strName.size() - nSuffix)) == ANALYSIS_DIRECTORY_SUFFIX)
+    strName.resize(strName.size() - nSuffix);
+  strName += options.eFormat == EFormat::Mzml ? EXTENSION_MZML : EXTENSION_MGF;
+  if (options.bGzip) strName += EXTENSION_GZIP;
+  return strName;
+}
+
+}  // namespace
+
+SConvertRequest ParseConvertArguments(const std::vector<std::string>& vecArgs) {
+  SConvertRequest request;
+  bool bOptionsEnded = false, bHaveOutput = false, bLine = false, bProfile = false;
+  for (size_t i = 0; i < vecArgs.size(); ++i) {
+    const std::string& strArg = vecArgs[i];
+    if (bOptionsEnded || strArg.size() < 2 || strArg[0] != '-') {
+      request.vecInputs.push_back(strArg);
+      continue;
+    }
+    if (strArg == "--") {
+      bOptionsEnded = true;
+      continue;
+    }
+    // Options with a value take it as the next argument or after '='.
+    std::string strName = strArg;
+    std::optional<std::string> value;
+    if (const size_t nEqual = strArg.find('='); strArg.starts_with("--") && nEqual != std::string::npos) {
+      strName = strArg.substr(0, nEqual);
+      value = strArg.substr(nEqual + 1);
+    }
+    auto takeValue = [&]() -> std::string {
+      if (value) return *value;
+      if (i + 1 >= vecArgs.size()) throw CConvertUsageError(strName + " needs a value");
+      return vecArgs[++i];
+    };
+    auto noValue = [&] {
+      if (value) throw CConvertUsageError(strName + " takes no value");
+    };
+    if (strName == "-o" || strName == "--output") {
+      request.strOutput = takeValue();
+      bHaveOutput = true;
+    } else if (strName == "--format") {
+      const std::string strFormat = Lower(takeValue());
+      if (strFormat == "mzml") request.options.eFormat = EFormat::Mzml;
+      else if (strFormat == "mgf") request.options.eFormat = EFormat::Mgf;
+      else throw CConvertUsageError("--format is mzml or mgf, not '" + strFormat + "'");
+    } else if (strName == "--ms-level") {
+      request.options.nMsLevel = PositiveNumber(strName, takeValue());
+    } else if (strName == "--jobs" || strName == "-j") {
+      request.nJobs = PositiveNumber(strName, takeValue());
+    } else if (strName == "--indexed") {
+      noValue();
+      request.options.bIndexed = true;
+    } else if (strName == "--no-zlib") {
+      noValue();
+      request.options.bZlib = false;
+    } else if (strName == "--line") {
+      noValue();
+      bLine = true;
+    } else if (strName == "--profile") {
+      noValue();
+      bProfile = true;
+    } else if (strName == "--gzip") {
+      noValue();
+      request.options.bGzip = true;
+    } else {
+      throw CConvertUsageError("unknown option " + strArg);
+    }
+  }
+  if (request.vecInputs.empty()) throw CConvertUsageError("missing analysis directory");
+  if (!bHaveOutput || request.strOutput.empty()) throw CConvertUsageError("missing -o OUTPUT");
+  if (bLine && bProfile) throw CConvertUsageError("--line and --profile exclude each other");
+  request.options.eData = bLine ? EDataChoice::Line : bProfile ? EDataChoice::Profile : EDataChoice::LineElseProfile;
+  if (request.options.eFormat == EFormat::Mgf) {
+    if (request.options.bIndexed) throw CConvertUsageError("--indexed applies to mzML only");
+    if (!request.options.bZlib) throw CConvertUsageError("--no-zlib applies to mzML only");
+    if (request.options.nMsLevel == 1) throw CConvertUsageError("MGF holds MS/MS spectra only; --ms-level 1 leaves nothing");
+  }
+  return request;
+}
+
+std::vector<SConversionJob> PlanConversions(const SConvertRequest& request) {
+  const std::string& strOutput = request.strOutput;
+  const bool bFolder = request.vecInputs.size() > 1 || EndsWithSeparator(strOutput) ||
+                       std::filesystem::is_directory(std::filesystem::path(strOutput));
+  std::vector<SConversionJob> vecJobs;
+  if (!bFolder) {
+    vecJobs.push_back({request.vecInputs.front(), strOutput});
+    return vecJobs;
+  }
+  // Names are compared without letter case, as file systems of some hosts do.
+  std::map<std::string, const std::string*> mapTaken;
+  for (const std::string& strInput : request.vecInputs) {
+    const std::string strName = OutputName(strInput, request.options);
+    const auto [it, bNew] = mapTaken.emplace(Lower(strName), &strInput);
+    if (!bNew)
+      throw CConvertUsageError("'" + *it->second + "' and '" + strInput + "' would both be written to " + strName);
+    vecJobs.push_back({strInput, EndsWithSeparator(strOutput) ? strOutput + strName : strOutput + "/" + strName});
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(strOutput), ec);
+  if (ec) throw std::runtime_error("cannot create the folder " + strOutput + ": " + ec.message());
+  return vecJobs;
+}
+
+}  // namespace ZENIT::EXPORT

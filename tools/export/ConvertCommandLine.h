@@ -1,0 +1,37 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tools/export/AnalysisConverter.h"
+#include "tools/export/ConversionBatch.h"
+
+namespace ZENIT::EXPORT {
+
+// A convert command line that cannot be understood or cannot be carried out as asked (two
+// inputs that would land in one output file); what() says why.
+class CConvertUsageError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+struct SConvertRequest {
+  std::vector<std::string> vecInputs;
+  std::string strOutput;
+  SConvertOptions options;
+  int nJobs = 1;
+};
+
+// Reads the arguments after "convert". Throws CConvertUsageError.
+SConvertRequest ParseConvertArguments(const std::vector<std::string>& vecArgs);
+
+// The output file of each input. The output names a file for a single input, and a folder when
+// it ends in a separator, names an existing directory, or there are several inputs; the folder
+// is created if needed. A file in a folder is named after the input directory as the file system
+// names it (never after anything stored inside the analysis, so no analysis can steer where a
+// file goes), without a ".d" suffix, with the format's extension. Throws CConvertUsageError when
+// two inputs would get the same file, std::runtime_error when the folder cannot be made.
+std::vector<SConversionJob> PlanConversions(const SConvertRequest& request);
+
+}  // namespace ZENIT::EXPORT

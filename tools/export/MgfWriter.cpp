@@ -1,0 +1,42 @@
+#include "tools/export/MgfWriter.h"
+
+#include <stdexcept>
+
+#include "tools/export/ExportConstants.h"
+#include "tools/export/XmlText.h"
+
+namespace ZENIT::EXPORT {
+
+CMgfWriter::CMgfWriter(COutputFile& file, const std::string& strAnalysisName) : m_file(file) {
+  for (char c : strAnalysisName) m_strTitlePrefix += c == '\r' || c == '\n' ? ' ' : c;
+  m_strTitlePrefix += ' ';
+}
+
+bool CMgfWriter::WriteSpectrum(const SExportSpectrum& spectrum) {
+  if (spectrum.vecPrecursors.empty()) return false;
+  if (spectrum.vecMz.size() != spectrum.vecIntensity.size())
+    throw std::runtime_error("spectrum " + std::to_string(int64_t{spectrum.nIndex} + 1) +
+                             " has different numbers of masses and intensities");
+  std::string& s = m_strText;
+  s.clear();
+  s += "BEGIN IONS\nTITLE=";
+  s += m_strTitlePrefix;
+  s += SPECTRUM_ID_PREFIX;
+  s += std::to_string(int64_t{spectrum.nIndex} + 1);
+  s += "\nPEPMASS=";
+  AppendDouble(s, spectrum.vecPrecursors.back());
+  s += "\nRTINSECONDS=";
+  AppendDouble(s, spectrum.dRetentionTime);
+  s += '\n';
+  for (size_t i = 0; i < spectrum.vecMz.size(); ++i) {
+    AppendDouble(s, spectrum.vecMz[i]);
+    s += ' ';
+    AppendDouble(s, spectrum.vecIntensity[i]);
+    s += '\n';
+  }
+  s += "END IONS\n\n";
+  m_file.Write(s);
+  return true;
+}
+
+}  // namespace ZENIT::EXPORT

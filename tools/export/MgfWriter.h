@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include "tools/export/ExportSpectrum.h"
+#include "tools/export/OutputFile.h"
+
+namespace ZENIT::EXPORT {
+
+// Writes MS/MS spectra as Mascot generic format peak lists, one BEGIN IONS ... END IONS block
+// per spectrum: a title naming the analysis and the spectrum, the last precursor's m/z as
+// PEPMASS (the ion the spectrum's fragments come from), the retention time and the points.
+// Full scans have no precursor and are skipped. Numbers are written so that they read back as
+// the same doubles.
+class CMgfWriter {
+public:
+  // The analysis name goes into every title; line breaks in it are replaced by spaces, since a
+  // block is made of lines.
+  CMgfWriter(COutputFile& file, const std::string& strAnalysisName);
+
+  // Returns whether the spectrum was written (false for a full scan).
+  bool WriteSpectrum(const SExportSpectrum& spectrum);
+
+private:
+  COutputFile& m_file;
+  std::string m_strTitlePrefix;
+  std::string m_strText;  // reused by every spectrum
+};
+
+}  // namespace ZENIT::EXPORT

@@ -1,0 +1,307 @@
+#include "tools/export/MzmlWriter.h"
+
+#include <zlib.h>
+
+#include <bit>
+#include <cstring>
+#include <stdexcept>
+
+#include "tools/export/Base64.h"
+#include "tools/export/XmlText.h"
+
+namespace ZENIT::EXPORT {
+
+namespace {
+
+// The arrays are stored as little-endian doubles; on such a machine that is their memory image.
+static_assert(std::endian::native == std::endian::little, "array encoding assumes a little-endian machine");
+
+constexpr std::string_view XML_DECLARATION = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
+constexpr std::string_view NAMESPACES =
+    "xmlns=\"http://psi.hupo.org/ms/mzml\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"";
+constexpr std::string_view MZML_SCHEMA =
+    "http://psi.hupo.org/ms/mzml http://psidev.info/files/ms/mzML/xsd/mzML1.1.0.xsd";
+constexpr std::string_view INDEXED_MZML_SCHEMA =
+    "http://psi.hupo.org/ms/mzml http://psidev.info/files/ms/mzML/xsd/mzML1.1.2_idx.xsd";
+constexpr std::string_view MZML_VERSION = "1.1.0";
+constexpr std::string_view CV_LIST =
+    "  <cvList count=\"2\">\n"
+    "    <cv id=\"MS\" fullName=\"Proteomics Standards Initiative Mass Spectrometry Ontology\" "
+    "URI=\"https://raw.githubusercontent.com/HUPO-PSI/psi-ms-CV/master/psi-ms.obo\"/>\n"
+    "    <cv id=\"UO\" fullName=\"Unit Ontology\" "
+    "URI=\"https://raw.githubusercontent.com/bio-ontology-research-group/unit-ontology/master/unit.obo\"/>\n"
+    "  </cvList>\n";
+constexpr std::string_view CHECKSUM_OPEN_TAG = "<fileChecksum>";
+// Compression is by far the largest cost of writing; the fastest level gives most of the size
+// gain on these arrays (see bench/export).
+constexpr int ZLIB_LEVEL = Z_BEST_SPEED;
+
+void AppendIndent(std::string& strOut, int nDepth) { strOut.append(static_cast<size_t>(nDepth) * 2, ' '); }
+
+// A cvParam is written in two halves around its value.
+void OpenCvParam(std::string& strOut, int nDepth, const SCvTerm& term) {
+  AppendIndent(strOut, nDepth);
+  strOut += "<cvParam cvRef=\"";
+  strOut += term.svCvRef;
+  strOut += "\" accession=\"";
+  strOut += term.svAccession;
+  strOut += "\" name=\"";
+  strOut += term.svName;
+  strOut += "\" value=\"";
+}
+
+void CloseCvParam(std::string& strOut, const SCvTerm* pUnit) {
+  strOut += '"';
+  if (pUnit) {
+    strOut += " unitCvRef=\"";
+    strOut += pUnit->svCvRef;
+    strOut += "\" unitAccession=\"";
+    strOut += pUnit->svAccession;
+    strOut += "\" unitName=\"";
+    strOut += pUnit->svName;
+    strOut += '"';
+  }
+  strOut += "/>\n";
+}
+
+void AppendCvParam(std::string& strOut, int nDepth, const SCvTerm& term, std::string_view svValue = {},
+                   const SCvTerm* pUnit = nullptr) {
+  OpenCvParam(strOut, nDepth, term);
+  AppendXmlEscaped(strOut, svValue);
+  CloseCvParam(strOut, pUnit);
+}
+
+void AppendCvParamNumber(std::string& strOut, int nDepth, const SCvTerm& term, double dValue,
+                         const SCvTerm* pUnit = nullptr) {
+  OpenCvParam(strOut, nDepth, term);
+  AppendDouble(strOut, dValue);
+  CloseCvParam(strOut, pUnit);
+}
+
+void AppendSpectrumId(std::string& strOut, int32_t nIndex) {
+  strOut += SPECTRUM_ID_PREFIX;
+  strOut += std::to_string(int64_t{nIndex} + 1);
+}
+
+}  // namespace
+
+const char* CMzmlWriter::SoftwareVersion() noexcept { return PELIDOR_VERSION; }
+
+CMzmlWriter::CMzmlWriter(COutputFile& file, const SMzmlOptions& options, const SMzmlRun& run)
+    : m_file(file), m_options(options), m_nExpected(run.nSpectra) {
+  if (m_options.bIndexed && run.nSpectra == 0)
+    throw std::runtime_error("an indexed mzML file needs at least one spectrum, and there is none to write");
+  if (m_options.bIndexed) {
+    m_file.StartChecksum();
+    m_vecIndex.reserve(static_cast<size_t>(run.nSpectra));
+  }
+  WriteHeader(run);
+}
+
+void CMzmlWriter::WriteHeader(const SMzmlRun& run) {
+  std::string& s = m_strText;
+  s.clear();
+  s += XML_DECLARATION;
+  if (m_options.bIndexed) {
+    s += "<indexedmzML ";
+    s += NAMESPACES;
+    s += " xsi:schemaLocation=\"";
+    s += INDEXED_MZML_SCHEMA;
+    s += "\">\n";
+  }
+  s += "<mzML ";
+  s += NAMESPACES;
+  s += " xsi:schemaLocation=\"";
+  s += MZML_SCHEMA;
+  s += "\" version=\"";
+  s += MZML_VERSION;
+  s += "\">\n";
+  s += CV_LIST;
+
+  s += "  <fileDescription>\n    <fileContent>\n";
+  if (run.bHasMs1) AppendCvParam(s, 3, TERM_MS1_SPECTRUM);
+  if (run.bHasMsn) AppendCvParam(s, 3, TERM_MSN_SPECTRUM);
+  if (!run.bHasMs1 && !run.bHasMsn) AppendCvParam(s, 3, TERM_MASS_SPECTRUM);
+  // The validation rules allow a single representation for the whole file; a file that mixes
+  // line and profile spectra states the representation with each spectrum only.
+  if (run.bHasCentroid != run.bHasProfile)
+    AppendCvParam(s, 3, run.bHasCentroid ? TERM_CENTROID_SPECTRUM : TERM_PROFILE_SPECTRUM);
+  s += "    </fileContent>\n  </fileDescription>\n";
+
+  s += "  <softwareList count=\"1\">\n    <software id=\"";
+  s += SOFTWARE_ID;
+  s += "\" version=\"";
+  AppendXmlEscaped(s, SoftwareVersion());
+  s += "\">\n";
+  AppendCvParam(s, 3, TERM_CUSTOM_SOFTWARE, SOFTWARE_NAME);
+  s += "    </software>\n  </softwareList>\n";
+
+  s += "  <instrumentConfigurationList count=\"1\">\n    <instrumentConfiguration id=\"";
+  s += INSTRUMENT_CONFIGURATION_ID;
+  s += "\">\n";
+  AppendCvParam(s, 3, TERM_INSTRUMENT_MODEL);
+  if (run.instrument) {
+    s += "      <userParam name=\"";
+    s += PARAMETER_INSTRUMENT;
+    s += "\" value=\"";
+    AppendXmlEscaped(s, run.instrument->strText);
+    s += run.instrument->bNumber ? "\" type=\"xsd:double\"/>\n" : "\" type=\"xsd:string\"/>\n";
+  }
+  s += "      <componentList count=\"3\">\n        <source order=\"1\">\n";
+  AppendCvParam(s, 5, TERM_IONIZATION_TYPE);
+  s += "        </source>\n        <analyzer order=\"2\">\n";
+  AppendCvParam(s, 5, TERM_ION_TRAP);
+  s += "        </analyzer>\n        <detector order=\"3\">\n";
+  AppendCvParam(s, 5, TERM_DETECTOR_TYPE);
+  s += "        </detector>\n      </componentList>\n    </instrumentConfiguration>\n"
+       "  </instrumentConfigurationList>\n";
+
+  s += "  <dataProcessingList count=\"1\">\n    <dataProcessing id=\"";
+  s += DATA_PROCESSING_ID;
+  s += "\">\n      <processingMethod order=\"0\" softwareRef=\"";
+  s += SOFTWARE_ID;
+  s += "\">\n";
+  AppendCvParam(s, 4, TERM_CONVERSION_TO_MZML);
+  s += "      </processingMethod>\n    </dataProcessing>\n  </dataProcessingList>\n";
+
+  s += "  <run id=\"";
+  s += MakeXmlId(run.strRunId);
+  s += "\" defaultInstrumentConfigurationRef=\"";
+  s += INSTRUMENT_CONFIGURATION_ID;
+  s += '"';
+  if (run.nStartTime) {
+    s += " startTimeStamp=\"";
+    s += XmlDateTimeUtc(*run.nStartTime);
+    s += '"';
+  }
+  s += ">\n    <spectrumList count=\"";
+  s += std::to_string(run.nSpectra);
+  s += "\" defaultDataProcessingRef=\"";
+  s += DATA_PROCESSING_ID;
+  s += "\">\n";
+  m_file.Write(s);
+}
+
+void CMzmlWriter::WriteSpectrum(const SExportSpectrum& spectrum) {
+  if (m_nWritten == m_nExpected)
+    throw std::logic_error("more spectra than the spectrum list announced");
+  if (spectrum.vecMz.size() != spectrum.vecIntensity.size())
+    throw std::runtime_error("spectrum " + std::to_string(int64_t{spectrum.nIndex} + 1) +
+                             " has different numbers of masses and intensities");
+  const SSpectrumFigures figures = ComputeFigures(spectrum);
+  std::string& s = m_strText;
+  s.clear();
+  AppendIndent(s, 3);
+  // The index points at the element's '<'.
+  if (m_options.bIndexed) m_vecIndex.push_back({m_file.GetPosition() + s.size(), spectrum.nIndex});
+  s += "<spectrum index=\"";
+  s += std::to_string(m_nWritten);
+  s += "\" id=\"";
+  AppendSpectrumId(s, spectrum.nIndex);
+  s += "\" defaultArrayLength=\"";
+  s += std::to_string(spectrum.vecMz.size());
+  s += "\">\n";
+  AppendCvParam(s, 4, TERM_MS_LEVEL, std::to_string(spectrum.nMsLevel));
+  AppendCvParam(s, 4, spectrum.nMsLevel == 1 ? TERM_MS1_SPECTRUM : TERM_MSN_SPECTRUM);
+  AppendCvParam(s, 4, spectrum.bCentroid ? TERM_CENTROID_SPECTRUM : TERM_PROFILE_SPECTRUM);
+  if (spectrum.ePolarity != EPolarity::Unknown)
+    AppendCvParam(s, 4, spectrum.ePolarity == EPolarity::Positive ? TERM_POSITIVE_SCAN : TERM_NEGATIVE_SCAN);
+  AppendCvParamNumber(s, 4, TERM_TOTAL_ION_CURRENT, figures.dTotalIonCurrent);
+  if (figures.bHasPoints) {
+    AppendCvParamNumber(s, 4, TERM_BASE_PEAK_MZ, figures.dBasePeakMz, &UNIT_MZ);
+    AppendCvParamNumber(s, 4, TERM_BASE_PEAK_INTENSITY, figures.dBasePeakIntensity, &UNIT_DETECTOR_COUNTS);
+    AppendCvParamNumber(s, 4, TERM_LOWEST_OBSERVED_MZ, figures.dLowestMz, &UNIT_MZ);
+    AppendCvParamNumber(s, 4, TERM_HIGHEST_OBSERVED_MZ, figures.dHighestMz, &UNIT_MZ);
+  }
+  s += "        <scanList count=\"1\">\n";
+  AppendCvParam(s, 5, TERM_NO_COMBINATION);
+  s += "          <scan>\n";
+  AppendCvParamNumber(s, 6, TERM_SCAN_START_TIME, spectrum.dRetentionTime, &UNIT_SECOND);
+  s += "          </scan>\n        </scanList>\n";
+  if (!spectrum.vecPrecursors.empty()) {
+    s += "        <precursorList count=\"";
+    s += std::to_string(spectrum.vecPrecursors.size());
+    s += "\">\n";
+    for (double dPrecursor : spectrum.vecPrecursors) {
+      s += "          <precursor>\n            <selectedIonList count=\"1\">\n              <selectedIon>\n";
+      AppendCvParamNumber(s, 8, TERM_SELECTED_ION_MZ, dPrecursor, &UNIT_MZ);
+      s += "              </selectedIon>\n            </selectedIonList>\n            <activation>\n";
+      AppendCvParam(s, 7, TERM_COLLISION_INDUCED_DISSOCIATION);
+      s += "            </activation>\n          </precursor>\n";
+    }
+    s += "        </precursorList>\n";
+  }
+  s += "        <binaryDataArrayList count=\"2\">\n";
+  AppendBinaryArray(spectrum.vecMz, TERM_MZ_ARRAY, UNIT_MZ);
+  AppendBinaryArray(spectrum.vecIntensity, TERM_INTENSITY_ARRAY, UNIT_DETECTOR_COUNTS);
+  s += "        </binaryDataArrayList>\n      </spectrum>\n";
+  m_file.Write(s);
+  ++m_nWritten;
+}
+
+void CMzmlWriter::AppendBinaryArray(const std::vector<double>& vecValues, const SCvTerm& arrayTerm,
+                                    const SCvTerm& unit) {
+  const auto* pRaw = reinterpret_cast<const uint8_t*>(vecValues.data());
+  const size_t nRawBytes = vecValues.size() * sizeof(double);
+  const uint8_t* pEncoded = pRaw;
+  size_t nEncodedBytes = nRawBytes;
+  // An empty array is written as no bytes at all even when compressed: readers (OpenMS among
+  // them) take an empty text for an empty array but fail on the zlib stream of nothing.
+  if (m_options.bZlib && nRawBytes > 0) {
+    uLongf nCompressed = compressBound(static_cast<uLong>(nRawBytes));
+    m_vecBytes.resize(nCompressed);
+    if (compress2(m_vecBytes.data(), &nCompressed, pRaw, static_cast<uLong>(nRawBytes), ZLIB_LEVEL) != Z_OK)
+      throw std::runtime_error("cannot compress a data array");
+    pEncoded = m_vecBytes.data();
+    nEncodedBytes = nCompressed;
+  }
+  std::string& s = m_strText;
+  s += "          <binaryDataArray encodedLength=\"";
+  s += std::to_string(CBase64::EncodedLength(nEncodedBytes));
+  s += "\">\n";
+  AppendCvParam(s, 6, TERM_64_BIT_FLOAT);
+  AppendCvParam(s, 6, m_options.bZlib ? TERM_ZLIB_COMPRESSION : TERM_NO_COMPRESSION);
+  AppendCvParam(s, 6, arrayTerm, "", &unit);
+  s += "            <binary>";
+  CBase64::Encode(pEncoded, nEncodedBytes, s);
+  s += "</binary>\n          </binaryDataArray>\n";
+}
+
+void CMzmlWriter::Finish() {
+  if (m_nWritten != m_nExpected)
+    throw std::logic_error("the spectrum list announced " + std::to_string(m_nExpected) + " spectra, " +
+                           std::to_string(m_nWritten) + " were written");
+  m_file.Write("    </spectrumList>\n  </run>\n</mzML>\n");
+  if (m_options.bIndexed) WriteIndex();
+}
+
+void CMzmlWriter::WriteIndex() {
+  std::string& s = m_strText;
+  s.clear();
+  const uint64_t nIndexListOffset = m_file.GetPosition();
+  s += "<indexList count=\"1\">\n  <index name=\"";
+  s += SPECTRUM_INDEX_NAME;
+  s += "\">\n";
+  for (const SIndexEntry& entry : m_vecIndex) {
+    s += "    <offset idRef=\"";
+    AppendSpectrumId(s, entry.nIndex);
+    s += "\">";
+    s += std::to_string(entry.nOffset);
+    s += "</offset>\n";
+    if (s.size() > (1u << 20)) {
+      m_file.Write(s);
+      s.clear();
+    }
+  }
+  s += "  </index>\n</indexList>\n<indexListOffset>";
+  s += std::to_string(nIndexListOffset);
+  s += "</indexListOffset>\n";
+  // The checksum covers the file up to and including the opening tag of its own element.
+  s += CHECKSUM_OPEN_TAG;
+  m_file.Write(s);
+  s = m_file.ChecksumSoFar();
+  s += "</fileChecksum>\n</indexedmzML>\n";
+  m_file.Write(s);
+}
+
+}  // namespace ZENIT::EXPORT

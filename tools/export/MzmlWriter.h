@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/export/AnalysisReader.h"
+#include "tools/export/ExportConstants.h"
+#include "tools/export/ExportSpectrum.h"
+#include "tools/export/OutputFile.h"
+
+namespace ZENIT::EXPORT {
+
+// What the mzML header says about the run before its spectra follow.
+struct SMzmlRun {
+  std::string strRunId;                    // any text; made into an XML id
+  std::optional<int64_t> nStartTime;       // acquisition start, seconds since 1970-01-01 UTC
+  std::optional<SParameterValue> instrument;  // the analysis' "Instrument" parameter
+  int32_t nSpectra = 0;                    // exactly the number of spectra that will be written
+  bool bHasMs1 = false;                    // whether full scans are among them
+  bool bHasMsn = false;                    // whether MS/MS spectra are among them
+  bool bHasCentroid = false;               // whether line data is among them
+  bool bHasProfile = false;                // whether profile data is among them
+};
+
+struct SMzmlOptions {
+  bool bIndexed = false;  // indexedmzML: spectrum offsets and the file's SHA-1 after the document
+  bool bZlib = true;      // arrays zlib-compressed before Base64
+};
+
+// Writes one mzML 1.1.0 document to a file as a stream: the header at construction, then each
+// spectrum as it comes, then the end (and the index) on Finish. Nothing of a spectrum is kept
+// after it is written except, for the index, its offset. The spectrum count is part of the
+// header, so Finish refuses a document that got a different number of spectra. An indexed
+// document needs at least one spectrum (the index format has no empty form); construction
+// refuses one without.
+class CMzmlWriter {
+public:
+  CMzmlWriter(COutputFile& file, const SMzmlOptions& options, const SMzmlRun& run);
+
+  void WriteSpectrum(const SExportSpectrum& spectrum);
+  void Finish();
+
+  // Pelidor's version, as the software list gives it.
+  static const char* SoftwareVersion() noexcept;
+
+private:
+  struct SIndexEntry {
+    uint64_t nOffset;
+    int32_t nIndex;
+  };
+
+  void WriteHeader(const SMzmlRun& run);
+  void AppendBinaryArray(const std::vector<double>& vecValues, const SCvTerm& arrayTerm, const SCvTerm& unit);
+  void WriteIndex();
+
+  COutputFile& m_file;
+  SMzmlOptions m_options;
+  int32_t m_nExpected;
+  int32_t m_nWritten = 0;
+  std::vector<SIndexEntry> m_vecIndex;
+  // Scratch space reused by every spectrum.
+  std::string m_strText;
+  std::vector<uint8_t> m_vecBytes;
+};
+
+}  // namespace ZENIT::EXPORT
