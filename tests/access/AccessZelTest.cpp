@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "access/AccessConstants.h"
@@ -151,6 +152,38 @@ TEST(AccessOpenTest, GoldenAnalysisWithoutMethodRecordSeemsCorruptForTheMethodOn
   }
   EXPECT_EQ(pAccess->GetSampleName(), "BSA 100 fmol");
   EXPECT_EQ(pAccess->GetAnalysisDateTime(), 1079338830);
+}
+
+// Everything a client reads of an analysis, as one text.
+std::string ReadAll(const std::string& strPath) {
+  AnalysisPtr pAccess = Open(strPath);
+  std::string strRead = pAccess->GetOperatorName() + pAccess->GetSampleName() + pAccess->GetMethodName();
+  SpectraPtr pSpectra(pAccess->GetSpectraInterface());
+  const int32_t nCount = pSpectra->GetNumberOfSpectra();
+  for (int i = 0; i < nCount; ++i) {
+    std::vector<double> vecX, vecY;
+    pSpectra->GetXYValuesForSpectrum(SPECTRUM_MODE_PROFILE, i, &vecX, &vecY);
+    strRead += std::to_string(pSpectra->GetRetentionTime(i)) + std::to_string(pSpectra->GetMSMSLevel(i)) +
+               std::to_string(vecX.size()) + (vecY.empty() ? "" : std::to_string(vecY.back()));
+    for (ISingleParameter* p : pSpectra->GetSpectrumParameters(i)) {
+      strRead += p->GetName();
+      delete p;
+    }
+  }
+  return strRead;
+}
+
+TEST(AccessThreadsTest, ThreadsWithObjectsOfTheirOwnReadTheSame) {
+  const std::string strPath = std::string(PELIDOR_FIXTURES_DIR) + "/modern.d";
+  const std::string strExpected = ReadAll(strPath);
+  std::vector<std::string> vecRead(4);
+  std::vector<std::thread> vecThreads;
+  for (std::string& strRead : vecRead)
+    vecThreads.emplace_back([&strRead, &strPath] {
+      for (int nRound = 0; nRound < 20; ++nRound) strRead = ReadAll(strPath);
+    });
+  for (std::thread& thread : vecThreads) thread.join();
+  for (const std::string& strRead : vecRead) EXPECT_EQ(strRead, strExpected);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "ZODS-Core/DataStorageService/Tamrel/Directory.h"
 #include "ZODS-Core/DataStorageService/Tamrel/Session.h"
 #include "ZODS-Core/DataStorageService/Tamrel/Tamrel.h"
+#include "platform/FileSystem.h"
 
 namespace ZENIT::PELIDOR {
 
@@ -69,10 +70,12 @@ void CheckFileChecksum(const CTamrel& tamrel, SContainerReport& report) {
 
 SContainerReport CheckContainer(const std::string& strDirectory, bool bReadBlocks) {
   SContainerReport report;
-  report.strFile = strDirectory + VUDA::READ::ZEL_PATH_SEPARATOR + VUDA::READ::ZEL_FILE_NAME;
+  // Joined as the reader joins it; shown as the file system spells it, where it exists.
+  const std::string strFile = strDirectory + VUDA::READ::ZEL_PATH_SEPARATOR + VUDA::READ::ZEL_FILE_NAME;
+  report.strFile = PLATFORM::ResolvePath(strFile).value_or(strFile);
   std::unique_ptr<CTamrel> pTamrel;
   try {
-    pTamrel = std::make_unique<CTamrel>(report.strFile, true);
+    pTamrel = std::make_unique<CTamrel>(strFile, true);
   } catch (const std::exception& e) {
     report.strOpenError = e.what();
     return report;

@@ -9,7 +9,7 @@ namespace ZENIT::PELIDOR {
 // What checking an analysis file found: whether it could be opened at all, its size in
 // sessions and blocks, and one line per damaged part.
 struct SContainerReport {
-  std::string strFile;
+  std::string strFile;  // the analysis file, as the file system spells it when it exists
   bool bOpened = false;
   std::string strOpenError;
   size_t nSessions = 0;

@@ -83,7 +83,8 @@ TEST(VerifyOpenTest, AnalysisThatCannotBeOpenedIsStatus2) {
     const SRun run = RunTool({"verify", strPath});
     EXPECT_EQ(run.nStatus, 2);
     EXPECT_EQ(run.strOut, "");
-    EXPECT_EQ(run.strErr.rfind("pelidor verify: cannot open " + strPath + "\\analysis.zel: ", 0), 0u) << run.strErr;
+    EXPECT_EQ(run.strErr.rfind("pelidor verify: cannot open " + strPath, 0), 0u) << run.strErr;
+    EXPECT_NE(run.strErr.find("analysis.zel: "), std::string::npos) << run.strErr;
   }
 }
 
