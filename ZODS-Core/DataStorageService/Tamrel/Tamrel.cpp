@@ -98,6 +98,7 @@ CTamrel::~CTamrel() {
   } catch (const std::exception& e) {
     LogProblem("CTamrel::~CTamrel: " + m_strPath + ": " + e.what());
   }
+  CloseHandle();
 }
 
 void CTamrel::Throw(uint32_t nCode, const std::string& strText, int32_t nLine) const {

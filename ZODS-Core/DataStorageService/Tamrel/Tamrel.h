@@ -101,7 +101,8 @@ public:
 
   // Opens the container for reading. A missing file fails with TAMREL_ERR_MISSING.
   CTamrel(const std::string& strPath, bool bMustExist);
-  // Writable, a missing file that need not exist is created empty.
+  // Writable, a missing file that need not exist is created empty, and an interrupted last
+  // session is finished in place (IsRepaired()).
   CTamrel(const std::string& strPath, bool bMustExist, EAccess eAccess);
   // A new empty container (header and file checksum), replacing any file of that name.
   static std::unique_ptr<CTamrel> CreateNew(const std::string& strPath);
@@ -154,8 +155,8 @@ public:
   // opens it again. False when a read or write on another thread keeps the file busy.
   bool CloseFile();
   // Whether the file is no longer what the sessions in memory were read from (or last written
-  // as): gone, or another size, modification time, read-only or hidden attribute. Only the
-  // read-only attribute changing is taken over quietly.
+  // as): gone, or another size, modification time, read-only or hidden attribute. While the
+  // handle is open, the read-only attribute alone changing is taken over quietly.
   bool WasChangedWithoutUs() const;
 
   // The summaries of a key of type DATABLOCK_OLD_LINESPECQUICK, DATABLOCK_OLD_SCANSPECQUICK or
@@ -187,6 +188,7 @@ public:
   // TAMREL_ERR_NOT_UNIQUE.
   uint32_t FindUniqueID(const CSearchOptions& key, bool bMustExist) const;
 
+  // Read without the lock: what they say holds while no thread re-reads the sessions or writes.
   const std::string& GetPath() const noexcept { return m_strPath; }
   bool IsCorrupt() const noexcept { return m_bCorrupt; }
   bool IsReadOnly() const noexcept { return m_bReadOnly.load(); }

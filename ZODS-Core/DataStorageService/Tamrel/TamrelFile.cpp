@@ -59,17 +59,17 @@ bool CTamrel::CloseFile() {
   if (!m_bFileOpen.load()) return true;
   const CTryExclusiveUse use(m_lock);
   if (!use) return false;
+  const bool bMayHaveWritten = IsWritable() && !m_bReadOnly;
   FinishWriting();
   CloseHandle();
+  // Some file systems date the last writes only when the handle goes.
+  if (bMayHaveWritten) RecordFileStatus("CTamrel::CloseFile");
   return true;
 }
 
 void CTamrel::FinishWriting() {
   if (m_pWriteSession != nullptr) CloseWriteSession();
-  if (m_bHeaderDirty) {
-    WriteFileHeader();
-    RecordFileStatus("CTamrel::CloseFile");
-  }
+  if (m_bHeaderDirty) WriteFileHeader();
 }
 
 void CTamrel::RecordFileStatus(const char* pszWho) const {

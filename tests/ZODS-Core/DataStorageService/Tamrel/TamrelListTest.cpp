@@ -184,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(Changes, TamrelListChange,
 
 TEST_F(TamrelList, CachedContainerOfAVanishedFileIsDropped) {
   const SSmallContainer small = Small();
-  CTamrel::ReleaseTamrel(CTamrel::GetTamrel(small.strPath, true), false, false);
+  // Released with its handle, as no system deletes a file that is open everywhere.
+  CTamrel::ReleaseTamrel(CTamrel::GetTamrel(small.strPath, true), false, true);
   std::filesystem::remove(small.strPath);
   CLogCapture log;
   EXPECT_EQ(CodeOf([&] { CTamrel::GetTamrel(small.strPath, true); }), TAMREL_ERR_MISSING);
