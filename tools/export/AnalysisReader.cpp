@@ -83,7 +83,7 @@ CAnalysisReader::~CAnalysisReader() {
 }
 
 std::string CAnalysisReader::GetAnalysisName() {
-  return Call([&] { return XmlSafeTextFromAnalysis(m_pAnalysis->GetAnalysisName()); });
+  return Call([&] { return TextFromPath(m_pAnalysis->GetAnalysisName()); });
 }
 
 int64_t CAnalysisReader::GetAcquisitionTime() {

@@ -44,7 +44,7 @@ public:
   CAnalysisReader& operator=(const CAnalysisReader&) = delete;
 
   int32_t GetSpectrumCount() const noexcept { return m_nSpectra; }
-  // The analysis name (the directory's name) as UTF-8.
+  // The analysis name (the directory's name, as the command line spelt it) as UTF-8.
   std::string GetAnalysisName();
   // Seconds since 1970-01-01 UTC.
   int64_t GetAcquisitionTime();

@@ -8,7 +8,7 @@
 namespace ZENIT::EXPORT {
 
 CMgfWriter::CMgfWriter(COutputFile& file, const std::string& strAnalysisName) : m_file(file) {
-  for (char c : strAnalysisName) m_strTitlePrefix += c == '\r' || c == '\n' ? ' ' : c;
+  for (char c : strAnalysisName) m_strTitlePrefix += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
   m_strTitlePrefix += ' ';
 }
 

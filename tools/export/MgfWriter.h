@@ -14,8 +14,8 @@ namespace ZENIT::EXPORT {
 // the same doubles.
 class CMgfWriter {
 public:
-  // The analysis name goes into every title; line breaks in it are replaced by spaces, since a
-  // block is made of lines.
+  // The analysis name (UTF-8) goes into every title; control characters in it become spaces,
+  // since a block is made of lines.
   CMgfWriter(COutputFile& file, const std::string& strAnalysisName);
 
   // Returns whether the spectrum was written (false for a full scan).

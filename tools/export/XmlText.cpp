@@ -16,7 +16,30 @@ constexpr std::string_view REPLACEMENT_CHARACTER = "\xEF\xBF\xBD";
 bool IsAsciiLetter(char c) noexcept { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsAsciiDigit(char c) noexcept { return c >= '0' && c <= '9'; }
 
+// Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view svText) noexcept {
+  for (size_t i = 0; i < svText.size();) {
+    const auto nLead = static_cast<unsigned char>(svText[i]);
+    const size_t nLength = nLead < 0x80 ? 1 : nLead < 0xC2 ? 0 : nLead < 0xE0 ? 2 : nLead < 0xF0 ? 3 : nLead < 0xF5 ? 4 : 0;
+    if (nLength == 0 || i + nLength > svText.size()) return false;
+    uint32_t nCode = nLength == 1 ? nLead : nLead & (0x7Fu >> nLength);
+    for (size_t k = 1; k < nLength; ++k) {
+      const auto nByte = static_cast<unsigned char>(svText[i + k]);
+      if ((nByte & 0xC0) != 0x80) return false;
+      nCode = (nCode << 6) | (nByte & 0x3Fu);
+    }
+    const uint32_t nSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (nCode < nSmallest[nLength] || nCode > 0x10FFFF || (nCode >= 0xD800 && nCode <= 0xDFFF)) return false;
+    i += nLength;
+  }
+  return true;
+}
+
 }  // namespace
+
+std::string TextFromPath(const std::string& strText) {
+  return IsValidUtf8(strText) ? strText : PLATFORM::AnsiToUtf8(strText);
+}
 
 std::string XmlSafeTextFromAnalysis(const std::string& strAnsi) {
   const std::string strUtf8 = PLATFORM::AnsiToUtf8(strAnsi);

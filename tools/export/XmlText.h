@@ -12,6 +12,11 @@ namespace ZENIT::EXPORT {
 // become U+FFFD, so that no stored byte can break the document.
 std::string XmlSafeTextFromAnalysis(const std::string& strAnsi);
 
+// A text that comes from a path given on the command line (an analysis name is the name of its
+// directory), which arrives in the command line's encoding: valid UTF-8 is kept as it is,
+// anything else is taken as Windows-1252.
+std::string TextFromPath(const std::string& strText);
+
 // The text with the five XML special characters escaped, for attribute values and content.
 // Line breaks and tabs are escaped as character references so that attribute values keep them.
 void AppendXmlEscaped(std::string& strOut, std::string_view svText);

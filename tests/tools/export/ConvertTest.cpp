@@ -294,6 +294,19 @@ TEST(ConvertToMgf, WritesEveryFragmentSpectrumWithItsLastPrecursor) {
   }
 }
 
+// The title names the analysis by its directory, in UTF-8 whichever way the path was encoded.
+TEST(ConvertToMgf, TitleNamesTheAnalysisInUtf8) {
+  CTempDir dir;
+  ZELWRITER::SAnalysisSettings settings;
+  settings.content.nPointsPerProfile = 20;
+  for (const char* pszName : {"Caf\xE9.d", "Caf\xC3\xA9.d"}) {
+    const std::string strAnalysis = dir / pszName;
+    WriteAnalysis(strAnalysis, settings, 2);
+    ASSERT_EQ(Convert({strAnalysis, "-o", dir / "out.mgf", "--format", "mgf"}).eStatus, EConvertStatus::Ok);
+    EXPECT_NE(ReadWholeFile(dir / "out.mgf").find("\nTITLE=Caf\xC3\xA9.d scan=2\n"), std::string::npos) << pszName;
+  }
+}
+
 class ConvertSeveral : public ::testing::Test {
 protected:
   void SetUp() override {

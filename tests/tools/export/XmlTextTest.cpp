@@ -18,6 +18,18 @@ TEST(XmlText, AnalysisTextsBecomeUtf8ThatXmlCanHold) {
   EXPECT_EQ(XmlSafeTextFromAnalysis("a\tb\nc\rd"), "a\tb\nc\rd");
 }
 
+TEST(XmlText, PathsStayUtf8OrAreTakenAsWindows1252) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain.d", "plain.d"},
+      {"Caf\xC3\xA9 \xF0\x9F\x98\x80", "Caf\xC3\xA9 \xF0\x9F\x98\x80"},  // UTF-8 as it is
+      {"Caf\xE9", "Caf\xC3\xA9"},                                          // Windows-1252
+      {"\xC0\xAF", "\xC3\x80\xC2\xAF"},                                   // overlong form
+      {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},                 // surrogate
+      {"\xE2\x82", "\xC3\xA2\xE2\x80\x9A"},                               // cut short
+  };
+  for (const auto& [strPath, strText] : cases) EXPECT_EQ(TextFromPath(strPath), strText) << strPath;
+}
+
 TEST(XmlText, EscapesWhatWouldEndAnAttributeOrATag) {
   std::string strOut = "x";
   AppendXmlEscaped(strOut, "<a href=\"b\">&'c'\t\n\r</a>");
