@@ -32,15 +32,16 @@ inline std::string ReadWholeFile(const std::string& strPath) {
   return text.str();
 }
 
-// The SHA-1 of a text as 40 lowercase hex digits.
-inline std::string Sha1Hex(std::string_view svText) {
+// A digest as lowercase hex digits, and the SHA-1 of a text so.
+inline std::string DigestHex(const PLATFORM::Sha1Digest& digest) {
   std::string strHex;
-  for (uint8_t nByte : PLATFORM::CSha1::Digest(svText.data(), svText.size())) {
+  for (uint8_t nByte : digest) {
     strHex += "0123456789abcdef"[nByte >> 4];
     strHex += "0123456789abcdef"[nByte & 15];
   }
   return strHex;
 }
+inline std::string Sha1Hex(std::string_view svText) { return DigestHex(PLATFORM::CSha1::Digest(svText.data(), svText.size())); }
 
 // A double from its text, subnormal values included (which std::stod refuses).
 inline double ParseDouble(const std::string& strText) { return std::strtod(strText.c_str(), nullptr); }

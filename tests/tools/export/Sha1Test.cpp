@@ -1,23 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "platform/Sha1.h"
+#include "tests/tools/export/ExportTestSupport.h"
 
 using namespace ZENIT::PLATFORM;
-
-namespace {
-std::string Hex(const Sha1Digest& digest) {
-  std::string strHex;
-  char szByte[3];
-  for (uint8_t nByte : digest) {
-    std::snprintf(szByte, sizeof szByte, "%02x", nByte);
-    strHex += szByte;
-  }
-  return strHex;
-}
-}  // namespace
+using ZENIT::EXPORT::TEST::DigestHex;
+using ZENIT::EXPORT::TEST::Sha1Hex;
 
 // The example messages of FIPS 180 and the empty message.
 TEST(Sha1, GivesTheStandardsExampleDigests) {
@@ -30,13 +20,13 @@ TEST(Sha1, GivesTheStandardsExampleDigests) {
       {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq", "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Hex(CSha1::Digest(c.strInput.data(), c.strInput.size())), c.pszDigest) << c.strInput;
+    EXPECT_EQ(Sha1Hex(c.strInput), c.pszDigest) << c.strInput;
     // The same digest when the message arrives in pieces, and the object starts over after Final.
     CSha1 sha1;
     for (char ch : c.strInput) sha1.Update(&ch, 1);
-    EXPECT_EQ(Hex(sha1.Final()), c.pszDigest) << c.strInput;
+    EXPECT_EQ(DigestHex(sha1.Final()), c.pszDigest) << c.strInput;
     sha1.Update(c.strInput.data(), c.strInput.size());
-    EXPECT_EQ(Hex(sha1.Final()), c.pszDigest) << c.strInput;
+    EXPECT_EQ(DigestHex(sha1.Final()), c.pszDigest) << c.strInput;
   }
 }
 
@@ -44,5 +34,5 @@ TEST(Sha1, GivesTheMillionTimesADigest) {
   const std::string strPiece(1000, 'a');
   CSha1 sha1;
   for (int i = 0; i < 1000; ++i) sha1.Update(strPiece.data(), strPiece.size());
-  EXPECT_EQ(Hex(sha1.Final()), "34aa973cd4c4daa4f61eeb2bdbad27316534016f");
+  EXPECT_EQ(DigestHex(sha1.Final()), "34aa973cd4c4daa4f61eeb2bdbad27316534016f");
 }
