@@ -50,7 +50,7 @@ TEST_P(BadCommandLineTest, IsOneClearLineAndStatus64) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, BadCommandLineTest,
-    ::testing::Values(SBadLine{{"convert", "a.d"}, "pelidor: unknown command 'convert'"},
+    ::testing::Values(SBadLine{{"frobnicate", "a.d"}, "pelidor: unknown command 'frobnicate'"},
                       SBadLine{{"info"}, "pelidor info: missing analysis directory"},
                       SBadLine{{"info", "a.d", "b.d"}, "pelidor info: unexpected argument b.d"},
                       SBadLine{{"dump", "a.d", "--arrays"}, "pelidor dump: unknown option --arrays"},
