@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,8 @@ public:
   // At most every FLUSH_INTERVAL_SECONDS: asks the system to put the data of every container that
   // is writing on the disk.
   static void FlushFiles() noexcept;
+  // When FlushFiles last went over the containers; none before the first time.
+  static std::optional<int64_t> GetLastFlushTime() noexcept;
   // Containers whose file is open, in the list or not.
   static size_t GetOpenFileCount() noexcept;
   // Listed containers, used or cached.

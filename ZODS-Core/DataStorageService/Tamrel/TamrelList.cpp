@@ -169,6 +169,12 @@ void CTamrel::FlushFiles() noexcept {
   }
 }
 
+std::optional<int64_t> CTamrel::GetLastFlushTime() noexcept {
+  SContainerList& list = SContainerList::Get();
+  CLockHolder hold(list.lock);
+  return list.oLastFlush;
+}
+
 size_t CTamrel::GetOpenFileCount() noexcept {
   SContainerList& list = SContainerList::Get();
   CLockHolder hold(list.lock);

@@ -171,6 +171,20 @@ TEST_F(TamrelDirectWrite, FullDiskRefusesTheBlockWithTheBytesNeeded) {
   ExpectSound(small.strPath, vecExpected);
 }
 
+TEST_F(TamrelDirectWrite, WritingFlushesAtMostEveryFewSeconds) {
+  const SSmallContainer small = Small();
+  CHeld writing(small.strPath, CTamrel::EAccess::Writable);
+  writing->AddDataBlockDirect(DATABLOCK_MISC, 0, {}, Bytes("first"));
+  const int64_t nFlushed = GetRuntimeSeconds();
+  EXPECT_EQ(CTamrel::GetLastFlushTime(), nFlushed);
+  Advance(FLUSH_INTERVAL_SECONDS - 1);
+  writing->AddDataBlockDirect(DATABLOCK_MISC, 0, {}, Bytes("second"));
+  EXPECT_EQ(CTamrel::GetLastFlushTime(), nFlushed);
+  Advance(1);
+  writing->AddDataBlockDirect(DATABLOCK_MISC, 0, {}, Bytes("third"));
+  EXPECT_EQ(CTamrel::GetLastFlushTime(), nFlushed + FLUSH_INTERVAL_SECONDS);
+}
+
 TEST_F(TamrelDirectWrite, CommentIsAStoredTextWithoutOptions) {
   const SSmallContainer small = Small();
   uint32_t nID = 0;

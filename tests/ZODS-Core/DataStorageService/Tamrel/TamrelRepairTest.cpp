@@ -115,6 +115,21 @@ TEST_F(TamrelRepair, WritableAcquisitionRepairsAndSaysSo) {
   EXPECT_GT(tamrel.PeekNextUniqueID(), *setIDs.rbegin());
 }
 
+TEST_F(TamrelRepair, RepairWithoutRoomForItsCommentStillHolds) {
+  SetFreeSpace(0);
+  CLogCapture log;
+  {
+    CHeld writing(m_strPath, CTamrel::EAccess::Writable);
+    EXPECT_FALSE(writing->IsCorrupt());
+    EXPECT_TRUE(writing->FindUniqueIDs(Key::ForType(DATABLOCK_COMMENT)).empty());
+  }
+  EXPECT_TRUE(log.Contains("CTamrel::ReadSessions(): the repair of the tamrel in " + m_strPath + " could not be noted: "));
+  EXPECT_EQ(log.Information(), std::vector<std::string>{"auto-repair of tamrel in " + m_strPath + " succeeded!"});
+  const CTamrel tamrel(m_strPath, true);
+  EXPECT_FALSE(tamrel.IsCorrupt());
+  EXPECT_FALSE(tamrel.HasDamagedSession());
+}
+
 TEST_F(TamrelRepair, DamagedSessionWithMoreBehindItIsLeftAsFound) {
   std::vector<SExpectedBlock> vecFirst;
   Use(TwoInterruptedSessions(m_dir.Path().string(), vecFirst));

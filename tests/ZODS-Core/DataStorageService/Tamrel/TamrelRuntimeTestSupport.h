@@ -19,7 +19,8 @@ namespace Tamrel::TEST {
 class CRuntimeTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    s_nNow = 1000000;
+    // Never back: the list remembers times of earlier tests.
+    Advance(10 * CACHE_IDLE_SECONDS);
     s_nFreeSpace = UINT64_MAX;
     m_pfnPreviousClock = SetRuntimeClock(&Now);
     m_pfnPreviousQuery = SetFreeSpaceQuery(&FreeSpace);
@@ -48,7 +49,7 @@ private:
   static int64_t Now() { return s_nNow.load(); }
   static uint64_t FreeSpace(const std::string&) { return s_nFreeSpace.load(); }
 
-  static inline std::atomic<int64_t> s_nNow{0};
+  static inline std::atomic<int64_t> s_nNow{1000000};
   static inline std::atomic<uint64_t> s_nFreeSpace{0};
   TSecondsClock m_pfnPreviousClock = nullptr;
   TFreeSpaceQuery m_pfnPreviousQuery = nullptr;
