@@ -6,11 +6,14 @@
 #              optimised (default: build-export)
 #   SPECTRA    spectra of the analysis (default 5000; MS1, MS2, MS3 in turn, 1000-point profiles)
 #
-# Each case runs under /usr/bin/time -v and reports wall time, spectra/s, MB/s of the file
-# written and of the analysis read, and the peak resident memory. Two reference lines put the
+# Each case runs under /usr/bin/time -v and reports wall and CPU time, spectra/s, MB/s of the
+# file written and of the analysis read, and the peak resident memory. On a shared machine the
+# CPU time is the steadier figure; with --jobs 2 on two idle cores the wall time of two files
+# approaches that of one. Two reference lines put the
 # figures in proportion: the same output size deflated by `gzip -1` alone (the compression that
-# dominates mzML writing), and a run over four times the spectra, whose peak memory must stay
-# that of the smaller run, since a conversion keeps no spectrum once written.
+# dominates mzML writing), and runs over four times the spectra: the conversion keeps no
+# spectrum once written (only the 16-byte index entry of --indexed), so its peak memory grows
+# only by what opening the larger analysis takes, which the "survey only" lines measure.
 set -euo pipefail
 
 build=${1:-build-export}
@@ -34,14 +37,15 @@ run() {
   local label=$1 count=$2 in_bytes=$3 output=$4
   shift 5
   /usr/bin/time -v "$@" > /dev/null 2> "$work/time.txt" || { cat "$work/time.txt" >&2; exit 1; }
-  local wall rss out_bytes
+  local wall cpu rss out_bytes
   wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, t, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + t[i]; print s}' "$work/time.txt")
+  cpu=$(awk -F': ' '/(User|System) time \(seconds\)/ {s += $2} END {print s}' "$work/time.txt")
   rss=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/time.txt")
   out_bytes=$(stat -c %s "$output")
-  awk -v l="$label" -v w="$wall" -v n="$count" -v o="$out_bytes" -v i="$in_bytes" -v r="$rss" 'BEGIN {
+  awk -v l="$label" -v w="$wall" -v c="$cpu" -v n="$count" -v o="$out_bytes" -v i="$in_bytes" -v r="$rss" 'BEGIN {
     if (w < 0.01) w = 0.01
-    printf "%-34s %7.2f s %9.0f spectra/s %8.1f MB/s out (%7.1f MB) %7.1f MB/s in %7.1f MB peak\n",
-           l, w, n / w, o / w / 1e6, o / 1e6, i / w / 1e6, r / 1024 }'
+    printf "%-40s %6.2f s (cpu %6.2f s) %7.0f spectra/s %6.1f MB/s out (%6.1f MB) %6.1f MB/s in %6.1f MB peak\n",
+           l, w, c, n / w, o / w / 1e6, o / 1e6, i / w / 1e6, r / 1024 }'
 }
 
 echo "pelidor convert, $spectra spectra, analysis $(awk -v b="$input_bytes" 'BEGIN {printf "%.1f MB", b / 1e6}')"
@@ -54,6 +58,10 @@ run "MGF (MS/MS line data)" "$spectra" "$input_bytes" "$work/f.mgf" -- "$convert
 echo "reference:"
 run "gzip -1 of the uncompressed profile mzML" "$spectra" "$(stat -c %s "$work/d.mzML")" "$work/d.mzML" -- sh -c "gzip -1 < '$work/d.mzML' > /dev/null"
 run "indexed mzML, 4x the spectra" $((spectra * 4)) "$(stat -c %s "$work/big.d/analysis.zel")" "$work/g.mzML" -- "$convert" "$work/big.d" -o "$work/g.mzML" --indexed --profile
+# No spectrum is of MS level 9: these open the analysis and read every spectrum's level, and
+# write none, so their peak memory is what reading the analysis itself takes.
+run "open and survey only" "$spectra" "$input_bytes" "$work/h.mzML" -- "$convert" "$work/run.d" -o "$work/h.mzML" --ms-level 9
+run "open and survey only, 4x the spectra" $((spectra * 4)) "$(stat -c %s "$work/big.d/analysis.zel")" "$work/i.mzML" -- "$convert" "$work/big.d" -o "$work/i.mzML" --ms-level 9
 echo "two analyses:"
 run "profile mzML, --jobs 1" $((spectra * 2)) $((input_bytes * 2)) "$work/j1/run.mzML" -- "$convert" "$work/run.d" "$work/second.d" -o "$work/j1/" --profile --jobs 1
 run "profile mzML, --jobs 2" $((spectra * 2)) $((input_bytes * 2)) "$work/j2/run.mzML" -- "$convert" "$work/run.d" "$work/second.d" -o "$work/j2/" --profile --jobs 2
