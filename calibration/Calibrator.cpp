@@ -473,6 +473,28 @@ int CCalibrator::DIndexToMass(const VectorDouble& vecDIndex, VectorDouble& vecMa
     return RawToMass(vecRaw, vecMass);
 }
 
+int CCalibrator::IndexRangeToMass(int nFirstIndex, std::size_t nCount, VectorDouble& vecMass)
+{
+    // Not through Forward: uninitialised, the masses are still due (IndexToMass gives 0.0 each).
+    try {
+        if (nCount > 0 && nCount - 1 > static_cast<std::size_t>(INT_MAX - static_cast<long long>(nFirstIndex))) {
+            m_nCalibError = kCalibException;
+            return m_nCalibError;
+        }
+        if (!IsInitialized()) {
+            m_nCalibError = kCalibNotInitialised;
+            TraceUninitialised("CCalibrator::IndexRangeToMass(): uninitialized implementation");
+            vecMass.assign(nCount, 0.0);
+            return m_nCalibError;
+        }
+        m_pImp->IndexRangeToMass(nFirstIndex, nCount, vecMass);
+        return GetCalibrationError();
+    } catch (...) {
+        m_nCalibError = kCalibException;
+        return m_nCalibError;
+    }
+}
+
 // ---- apparent and precise masses
 
 double CCalibrator::AppMassToMass(double dAppMass)

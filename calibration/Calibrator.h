@@ -5,6 +5,7 @@
 #include "calibration/CalibratorImp.h"
 
 #include <climits>
+#include <cstddef>
 #include <iosfwd>
 #include <memory>
 #include <vector>
@@ -83,6 +84,12 @@ public:
     int MassToDIndex(const VectorDouble& vecMass, VectorDouble& vecDIndex);
     int IndexToMass(const std::vector<int>& vecIndex, VectorDouble& vecMass);
     int DIndexToMass(const VectorDouble& vecDIndex, VectorDouble& vecMass);
+    // The masses of the nCount indices from nFirstIndex on, each the very double IndexToMass
+    // gives for its index (the vector forms may differ in the last bit), at the cost of one call:
+    // the reader's per-spectrum path. The output is sized to nCount; uninitialised, each mass is
+    // IndexToMass's 0.0 and the result is 100. A range running past INT_MAX has no such masses:
+    // 101, the output untouched.
+    int IndexRangeToMass(int nFirstIndex, std::size_t nCount, VectorDouble& vecMass);
 
     // Apparent and precise masses; uninitialised, the double forms return 100.0.
     double AppMassToMass(double dAppMass);

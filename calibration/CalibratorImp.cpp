@@ -122,6 +122,14 @@ int CCalibratorImp::MassToRaw(const VectorDouble& vecMass, VectorDouble& vecRaw)
     return GetCalibrationError();
 }
 
+int CCalibratorImp::IndexRangeToMass(int nFirstIndex, std::size_t nCount, VectorDouble& vecMass)
+{
+    vecMass.resize(nCount);
+    for (std::size_t k = 0; k < nCount; ++k)
+        vecMass[k] = RawToMass(IndexToRaw(nFirstIndex + static_cast<int>(k)));
+    return GetCalibrationError();
+}
+
 int CCalibratorImp::AppMassToMass(VectorDouble& /*vecMass*/)
 {
     return kCalibOk;

@@ -4,6 +4,7 @@
 #include "calibration/CalibrationConstants.h"
 #include "calibration/Function.h"
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,12 @@ public:
     virtual double RawToMass(double dRaw) = 0;
     virtual int MassToRaw(const VectorDouble& vecMass, VectorDouble& vecRaw);
     virtual double MassToRaw(double dMass) = 0;
+
+    // Masses of the nCount indices from nFirstIndex on, each exactly RawToMass(IndexToRaw(index))
+    // with the scalar forms (the vector forms may round differently), in one call; the output
+    // is sized to nCount. Returns the error code. All the indices must be ints. The base runs
+    // the scalar forms per index; a strategy overrides it only with the same arithmetic inlined.
+    virtual int IndexRangeToMass(int nFirstIndex, std::size_t nCount, VectorDouble& vecMass);
 
     // Apparent mass: the identity except for fragment strategies.
     virtual int AppMassToMass(VectorDouble& vecMass);

@@ -231,6 +231,47 @@ int CCorvaneCalibImp::MassToRaw(const VectorDouble& vecMass, VectorDouble& vecRa
     return GetCalibrationError();
 }
 
+int CCorvaneCalibImp::IndexRangeToMass(int nFirstIndex, std::size_t nCount, VectorDouble& vecMass)
+{
+    // What the scalar forms would do point by point, with their checks made once: none of them
+    // can change its outcome within the range. No points, no calls, and no code changes.
+    if (nCount == 0) {
+        vecMass.clear();
+        return GetCalibrationError();
+    }
+    if (!RequireCalibrated("CCorvaneCalibImp: object not calibrated")) {
+        vecMass.assign(nCount, 0.0);
+        return GetCalibrationError();
+    }
+    if (m_cc.c1 == 0.0 || m_nCalibError == kCalibNotInitialised) {
+        // Without constants of the index scale every point has raw value 0.0, and with a zero
+        // slope every point fails alike: the one mass of the first point stands for all.
+        const double dMass = CCorvaneCalibImp::RawToMass(CCorvaneCalibImp::IndexToRaw(nFirstIndex));
+        vecMass.assign(nCount, dMass);
+        return GetCalibrationError();
+    }
+
+    // The scalar operation order, so that every mass is that of RawToMass(IndexToRaw(i)) to the
+    // last bit: the offset and start are summed first, then the index, then divided (not
+    // multiplied by a reciprocal). Indices count in a double, exact far beyond the int range.
+    const double dBase = static_cast<double>(m_nIndexOffset) + m_cc.m_dIndexStart;
+    const double dPointsPerUnit = m_cc.m_dPointsPerUnit;
+    const double dC0 = m_cc.c0;
+    const double dC1 = m_cc.c1;
+    const double dC2 = m_cc.c2;
+    vecMass.resize(nCount);
+    double* pMass = vecMass.data();
+    double dIndex = static_cast<double>(nFirstIndex);
+    for (std::size_t k = 0; k < nCount; ++k, dIndex += 1.0) {
+        const double dRaw = (dBase + dIndex) / dPointsPerUnit;
+        pMass[k] = (dRaw * dC2 + dC1) * dRaw + dC0;
+    }
+    if (m_cc.m_bPreciseMass)
+        for (std::size_t k = 0; k < nCount; ++k)
+            pMass[k] = MassToPreciseMass(pMass[k]);
+    return GetCalibrationError();
+}
+
 int CCorvaneCalibImp::SetMainCalibConstants(double dC0, double dC1, double dC2, int nMode)
 {
     StorePolynomialMainConstants(*this, m_cc, dC0, dC1, dC2, nMode);

@@ -3,6 +3,8 @@
 #include "calibration/CorvaneCalibrationConstants.h"
 #include "calibration/TypedCalibratorImp.h"
 
+#include <cstddef>
+
 namespace ZENIT::VNK {
 
 class CCorvaneCalibImp;
@@ -37,6 +39,8 @@ public:
     double RawToMass(double dRaw) override;
     int MassToRaw(const VectorDouble& vecMass, VectorDouble& vecRaw) override;
     double MassToRaw(double dMass) override;
+
+    int IndexRangeToMass(int nFirstIndex, std::size_t nCount, VectorDouble& vecMass) override;
 
     int SetMainCalibConstants(double dC0, double dC1, double dC2, int nMode) override;
     int GetMainCalibConstants(double& dC0, double& dC1, double& dC2, int& nMode) const override;

@@ -1,7 +1,6 @@
 #include "VUDA/VUDAZel/ProfilePayloadReader.h"
 
 #include <cstdint>
-#include <numeric>
 #include <string>
 
 #include "VUDA/VUDAZel/PayloadCalibrator.h"
@@ -72,15 +71,11 @@ void DecodeProfilePayload(const ZRL::GENERIC::CBinary& binPayload, std::vector<d
       pIntensity[i] = static_cast<int32_t>(ZRL::GENERIC::DecodeFixed32(pValue + PAYLOAD_WORD_SIZE * i));
   }
 
-  // Every point's mass through the calibrator's vector conversions: one call per spectrum
-  // instead of two per point, the index scale's reciprocal computed once.
+  // Point i of either coding has the mass of index i, to the bit as the scalar conversions give
+  // it (the vector forms multiply by a reciprocal and can be one bit off), in one call.
   VNK::CCalibrator calibrator =
       MakePayloadCalibrator(nFirst, view.SignedWord(PROFILE_WORD_POINTS_PER_UNIT));
-  std::vector<int> vecIndex(static_cast<size_t>(nCount));
-  std::iota(vecIndex.begin(), vecIndex.end(), 0);
-  std::vector<double> vecRaw;
-  calibrator.IndexToRaw(vecIndex, vecRaw);
-  calibrator.RawToMass(vecRaw, vecMass);
+  calibrator.IndexRangeToMass(0, static_cast<size_t>(nCount), vecMass);
 }
 
 }  // namespace ZENIT::VUDA::ZEL

@@ -8,8 +8,8 @@ namespace ZENIT::VUDA::ZEL {
 
 // Decodes the profile payload of one spectrum (data item 2010) into exactly N = word 21 - word 20
 // + 1 points: the mass of point i is the ion trap calibration of index i with the payload's first
-// index (word 20) and points per unit (word 18), (word 20 + i) / word 18 to the last bit but one
-// (the calibrator's vector form multiplies by the reciprocal); the intensities are stored from
+// index (word 20) and points per unit (word 18), RawToMass(IndexToRaw(i)) of its calibrator to
+// the last bit, that is (word 20 + i) / word 18 correctly rounded; the intensities are stored from
 // byte word 12 + 96 on, one signed 32-bit integer per point, or zero-run coded (format word 1 =
 // 0x80030001) up to byte word 0. Both vectors are replaced.
 // A header or word sequence that points outside the payload or the N points rejects the payload

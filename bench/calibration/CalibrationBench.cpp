@@ -69,10 +69,24 @@ void BM_VectorIndexToMass(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kPoints);
 }
 
+// The reader's form: the scalar results, in one call.
+void BM_IndexRangeToMass(benchmark::State& state)
+{
+    CCalibrator cal = ReaderCalibrator();
+    std::vector<double> vecMass(kPoints);
+    for (auto _ : state) {
+        cal.IndexRangeToMass(0, kPoints, vecMass);
+        benchmark::DoNotOptimize(vecMass.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kPoints);
+}
+
 } // namespace
 
 BENCHMARK(BM_FloorBareFormula)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScalarIndexToMass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VectorIndexToMass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexRangeToMass)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

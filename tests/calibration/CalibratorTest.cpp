@@ -1,11 +1,14 @@
 #include "calibration/Calibrator.h"
 
 #include "CalibrationTestSupport.h"
+#include "StrategyConstants.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cmath>
+#include <cstddef>
+#include <functional>
 #include <vector>
 
 using namespace ZENIT::VNK;
@@ -219,6 +222,130 @@ TEST(CalibratorConversions, ReaderProfileMassesAreIndexOverPointsPerUnit)
         ASSERT_EQ(cal.RawToMass(cal.IndexToRaw(k)), dExpected) << k;
         ASSERT_NEAR(vecMass[k], dExpected, 1e-12 * dExpected) << k;
     }
+}
+
+namespace {
+
+// Mass = precise mass * 1.0001 inside [100, 3000]: the masses near 100 and 3000 cross the edges of
+// the range where the correction is inverted.
+CCorvaneCalibrationConstants PreciseConstants(double dIndexStart)
+{
+    CCorvaneCalibrationConstants cc = CorvaneConstants(0.25, 1.0, 2e-6, dIndexStart, 10.0);
+    cc.m_vecPreciseMassCoeffs = {0.0, 1e-4};
+    cc.m_dMassRangeLow = 100.0;
+    cc.m_dMassRangeHigh = 3000.0;
+    cc.m_bPreciseMass = true;
+    return cc;
+}
+
+struct SRangeCase
+{
+    const char* szName;
+    std::function<CCalibrator()> makeCalibrator;
+    int nFirstIndex;
+    std::size_t nCount;
+};
+
+const SRangeCase kRangeCases[] = {
+    {"ReaderScale", [] { return ReadyCorvane(CorvaneConstants(0.0, 1.0, 0.0, 2000.0, 20.0)); }, 0, 5000},
+    {"ReaderScaleSevenPointsPerUnit", [] { return ReadyCorvane(CorvaneConstants(0.0, 1.0, 0.0, 3001.0, 7.0)); }, 0,
+     3000},
+    {"LinearWithOffsetTerm", [] { return ReadyCorvane(CorvaneConstants(-0.731, 1.0007, 0.0, 150.0, 3.0)); }, 0, 4000},
+    {"Quadratic", [] { return ReadyCorvane(CorvaneConstants(1.5, 0.37, 1e-5, 123.0, 13.0)); }, -50, 4000},
+    {"QuadraticFalling", [] { return ReadyCorvane(CorvaneConstants(12.0, 2.5, -3e-7, 0.5, 3.3)); }, 7, 4000},
+    {"IndexOffsetSet", [] { return ReadyCorvane(CorvaneConstants(0.1, 0.999, 1e-6, 1000.0, 20.0), 7); }, 100, 4000},
+    {"NegativeIndexOffset", [] { return ReadyCorvane(CorvaneConstants(0.0, 1.0, 0.0, 1000.0, 6.0), -1234); }, 0,
+     4000},
+    {"PreciseMass", [] { return ReadyCorvane(PreciseConstants(980.0)); }, 0, 400},
+    {"PreciseMassAtTheTopOfItsRange", [] { return ReadyCorvane(PreciseConstants(29750.0)); }, 0, 400},
+    {"IndexRangeDoesNotClamp",
+     [] {
+         CCalibrator cal = ReadyCorvane(CorvaneConstants(0.0, 1.0, 0.0, 2000.0, 20.0));
+         cal.SetIndexRange(10, 20);
+         return cal;
+     },
+     0, 50},
+    {"ZeroSlope", [] { return ReadyCorvane(CorvaneConstants(1.0, 0.0, 0.5, 2000.0, 20.0)); }, 0, 10},
+    {"ErrorClearedWithoutConstants",
+     [] {
+         CCalibrator cal(kStrategyCorvane);
+         cal.ClearCalibrationError();
+         return cal;
+     },
+     0, 10},
+    {"Uninitialised", [] { return CCalibrator(kStrategyCorvane); }, 0, 10},
+    {"NoStrategy", [] { return CCalibrator(ID_UNDEF); }, 5, 10},
+    {"NoPoints", [] { return ReadyCorvane(CorvaneConstants(0.0, 1.0, 0.0, 2000.0, 20.0)); }, 0, 0},
+    {"EndsAtIntMax", [] { return ReadyCorvane(CorvaneConstants(0.0, 1.0, 0.0, 0.0, 7.0)); }, INT_MAX - 3, 4},
+    {"StartsAtIntMin", [] { return ReadyCorvane(CorvaneConstants(0.0, 1.0, 0.0, 0.0, 7.0)); }, INT_MIN, 4},
+    {"LinearStrategy", [] { return ReadyCalibrator(LinearConstants(5.0, 2.0), 7); }, -20, 1000},
+    {"TimeOfFlightStrategy", [] { return ReadyCalibrator(RealisticTOF(1e-3)); }, 0, 1000},
+    {"CyclotronStrategy", [] { return ReadyCalibrator(ICRConstants(kICRModeInverse, 0.0, 0.0, 1e6)); }, 0, 1000},
+    {"PSDStrategy", [] { return ReadyCalibrator(PSDConstants({0.5, 1.0})); }, 0, 1000},
+};
+
+class CalibratorIndexRangeToMass : public ::testing::TestWithParam<SRangeCase>
+{
+};
+
+} // namespace
+
+// Whatever the constants and state, the range form gives the scalar composition's masses to the
+// bit, and leaves the error code where the scalar calls leave it.
+TEST_P(CalibratorIndexRangeToMass, EveryMassIsTheScalarCompositionToTheBit)
+{
+    const SRangeCase& c = GetParam();
+    CCalibrator range = c.makeCalibrator();
+    CCalibrator scalar = c.makeCalibrator();
+    std::vector<double> vecMass{-7.0, -8.0}; // stale content that must go
+    const int nResult = range.IndexRangeToMass(c.nFirstIndex, c.nCount, vecMass);
+    ASSERT_EQ(vecMass.size(), c.nCount);
+    for (std::size_t k = 0; k < c.nCount; ++k) {
+        const int nIndex = c.nFirstIndex + static_cast<int>(k);
+        ASSERT_EQ(vecMass[k], scalar.RawToMass(scalar.IndexToRaw(nIndex))) << "index " << nIndex;
+    }
+    EXPECT_EQ(nResult, scalar.GetCalibrationError());
+    EXPECT_EQ(range.GetCalibrationError(), scalar.GetCalibrationError());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CalibratorIndexRangeToMass, ::testing::ValuesIn(kRangeCases),
+                         [](const ::testing::TestParamInfo<SRangeCase>& info) { return info.param.szName; });
+
+TEST(CalibratorConversions, RangeMassesOfTheReaderAreCorrectlyRoundedQuotients)
+{
+    CCalibrator cal = ReadyCorvane(CorvaneConstants(0.0, 1.0, 0.0, 2000.0, 20.0));
+    std::vector<double> vecMass;
+    ASSERT_EQ(cal.IndexRangeToMass(0, 5000, vecMass), kCalibOk);
+    EXPECT_EQ(vecMass[2], 100.1);
+    for (int k = 0; k < 5000; ++k)
+        ASSERT_EQ(vecMass[k], (2000.0 + k) / 20.0) << k;
+    // The vector form keeps multiplying by the reciprocal, one bit above here.
+    std::vector<double> vecVector;
+    ASSERT_EQ(cal.IndexToMass(std::vector<int>{0, 1, 2}, vecVector), kCalibOk);
+    EXPECT_EQ(vecVector[2], 2002.0 * (1.0 / 20.0));
+    EXPECT_NE(vecVector[2], 100.1);
+}
+
+TEST(CalibratorConversions, RangeMassesCarryThePreciseMassCorrection)
+{
+    CCalibrator cal = ReadyCorvane(PreciseConstants(980.0));
+    std::vector<double> vecMass;
+    ASSERT_EQ(cal.IndexRangeToMass(0, 400, vecMass), kCalibOk);
+    // Index 200 is raw 118 and, uncorrected, mass 118.25 + 2e-6 * 118^2 = 118.277848.
+    EXPECT_NEAR(vecMass[200], 118.277848 / 1.0001, 1e-9);
+    EXPECT_EQ(vecMass[200], cal.MassToPreciseMass((118.0 * 2e-6 + 1.0) * 118.0 + 0.25));
+}
+
+TEST(CalibratorFailures, RangeBeyondTheIntIndicesIsRefusedWithCode101)
+{
+    CCalibrator cal = ReadyCorvane(ReaderConstants());
+    std::vector<double> vecMass{3.0};
+    EXPECT_EQ(cal.IndexRangeToMass(INT_MAX - 3, 5, vecMass), kCalibException);
+    EXPECT_EQ(vecMass, std::vector<double>{3.0});
+    EXPECT_EQ(cal.GetCalibrationError(), kCalibException);
+    EXPECT_EQ(cal.IndexRangeToMass(INT_MAX, 2, vecMass), kCalibException);
+    EXPECT_EQ(cal.IndexRangeToMass(0, static_cast<std::size_t>(INT_MAX) + 2, vecMass), kCalibException);
+    EXPECT_EQ(vecMass, std::vector<double>{3.0});
 }
 
 TEST(CalibratorConversions, LineSpectrumPositionsPassThroughUnchanged)

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <functional>
 #include <vector>
 
 using namespace ZENIT::VNK;
@@ -130,6 +132,72 @@ TEST(CorvaneVectorForms, AgreeWithScalarFormsOnOrdinaryConstants)
         }
     }
 }
+
+namespace {
+
+struct SRangeState
+{
+    const char* szName;
+    std::function<void(CCorvaneCalibImp&)> prepare;
+};
+
+const SRangeState kRangeStates[] = {
+    {"Ready", [](CCorvaneCalibImp& imp) { imp.SetCalibConstants(CorvaneConstants(0.5, 1.001, 3e-6, 700.0, 9.0)); }},
+    {"ReadyButCodeNotInitialised",
+     [](CCorvaneCalibImp& imp) {
+         imp.SetCalibConstants(CorvaneConstants(0.5, 1.001, 3e-6, 700.0, 9.0));
+         imp.SetCalibrationError(kCalibNotInitialised);
+     }},
+    {"CodeClearedWithoutConstants", [](CCorvaneCalibImp& imp) { imp.SetCalibrationError(kCalibOk); }},
+    {"New", [](CCorvaneCalibImp&) {}},
+    {"ZeroSlope", [](CCorvaneCalibImp& imp) { imp.SetCalibConstants(CorvaneConstants(1.0, 0.0, 0.5, 700.0, 9.0)); }},
+    {"ZeroSlopeAndCodeNotInitialised",
+     [](CCorvaneCalibImp& imp) {
+         imp.SetCalibConstants(CorvaneConstants(1.0, 0.0, 0.5, 700.0, 9.0));
+         imp.SetCalibrationError(kCalibNotInitialised);
+     }},
+    {"OtherCodeKept",
+     [](CCorvaneCalibImp& imp) {
+         imp.SetCalibConstants(CorvaneConstants(0.5, 1.001, 3e-6, 700.0, 9.0));
+         imp.SetCalibrationError(kCalibInvalidMode);
+     }},
+    {"NoPointsPerUnit", [](CCorvaneCalibImp& imp) { imp.SetCalibConstants(CorvaneConstants(0.0, 1.0, 0.0, 700.0, 0.0)); }},
+};
+
+class CorvaneIndexRangeToMass : public ::testing::TestWithParam<SRangeState>
+{
+};
+
+} // namespace
+
+// The range form takes its checks once; in every state of the strategy that must come to what
+// the scalar forms give point by point: masses to the bit and the error code they leave.
+TEST_P(CorvaneIndexRangeToMass, MatchesTheScalarFormsInEveryState)
+{
+    for (std::size_t nCount : {std::size_t{0}, std::size_t{1}, std::size_t{300}}) {
+        SCOPED_TRACE(nCount);
+        CCorvaneCalibImp range;
+        GetParam().prepare(range);
+        range.SetIndexOffset(-4);
+        CCorvaneCalibImp scalar(range);
+        std::vector<double> vecMass{9.0};
+        const int nResult = range.IndexRangeToMass(-17, nCount, vecMass);
+        EXPECT_EQ(nResult, range.GetCalibrationError());
+        ASSERT_EQ(vecMass.size(), nCount);
+        for (std::size_t k = 0; k < nCount; ++k) {
+            const int nIndex = -17 + static_cast<int>(k);
+            const double dExpected = scalar.RawToMass(scalar.IndexToRaw(nIndex));
+            if (std::isnan(dExpected))
+                ASSERT_TRUE(std::isnan(vecMass[k])) << nIndex;
+            else
+                ASSERT_EQ(vecMass[k], dExpected) << nIndex;
+        }
+        EXPECT_EQ(range.GetCalibrationError(), scalar.GetCalibrationError());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(States, CorvaneIndexRangeToMass, ::testing::ValuesIn(kRangeStates),
+                         [](const ::testing::TestParamInfo<SRangeState>& info) { return info.param.szName; });
 
 TEST(CorvaneVectorForms, VectorInverseSwitchesToLineOnlyForExactlyZeroC2)
 {

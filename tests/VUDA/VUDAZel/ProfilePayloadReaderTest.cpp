@@ -55,12 +55,13 @@ CBinary ZeroRunPayload(int32_t nFirst, int32_t nLast, int32_t nPointsPerUnit, co
   return binPayload;
 }
 
-// The mass of point i is (first index + i) / points per unit, to within the last bit (the
-// calibrator's vector form multiplies by the reciprocal).
+// The mass of point i is RawToMass(IndexToRaw(i)) of the scalar conversions, which with the
+// reader's constants is (first index + i) / points per unit divided to the last bit: not
+// multiplied by a reciprocal, which is one bit off for many points.
 void ExpectMasses(const std::vector<double>& vecMass, int32_t nFirst, int32_t nPointsPerUnit, size_t nPoints) {
   ASSERT_EQ(vecMass.size(), nPoints);
   for (size_t i = 0; i < nPoints; ++i)
-    EXPECT_DOUBLE_EQ(vecMass[i], (nFirst + static_cast<double>(i)) / nPointsPerUnit) << i;
+    EXPECT_EQ(vecMass[i], (nFirst + static_cast<double>(i)) / nPointsPerUnit) << i;
 }
 
 TEST(ProfilePayloadReader, PlainMassesFollowFromFirstIndexAndPointsPerUnit) {
@@ -79,6 +80,7 @@ TEST(ProfilePayloadReader, MassesAreTheCalibratedIndexForEveryPoint) {
     const SDecoded decoded = Decode(Profile(c.nFirst, c.nPointsPerUnit, std::vector<int32_t>(40, 1)).Encode());
     ExpectMasses(decoded.vecMass, c.nFirst, c.nPointsPerUnit, 40);
   }
+  EXPECT_EQ(Decode(Profile(2000, 20, {1, 1, 1}).Encode()).vecMass[2], 100.1);
 }
 
 TEST(ProfilePayloadReader, IntensitiesStartAfterTheGapOfWord12) {

@@ -1,6 +1,8 @@
 // The shared golden analyses, written independently of this code, read spectrum by spectrum
 // through the interfaces clients hold: arrays, retention time, precursors and variables must be
-// what the expected files say (masses and retention times within 1e-12 relative, the rest exact).
+// what the expected files say (line masses and retention times within 1e-12 relative, the rest
+// exact). Profile masses are exact: each is its index divided by the points per unit, correctly
+// rounded, and the expected files print those very doubles.
 
 #include <gtest/gtest.h>
 
@@ -44,7 +46,7 @@ CJsonValue Expected(const std::string& strFolder) {
 }
 
 // The arrays of one data kind, or an error for a kind the spectrum does not have.
-void ExpectArrays(ISpectrum& spectrum, int32_t nDataKind, const CJsonValue& expected) {
+void ExpectArrays(ISpectrum& spectrum, int32_t nDataKind, const CJsonValue& expected, bool bExactMasses) {
   std::shared_ptr<ISpecData> spData;
   const CRetCode result = spectrum.GetSpecData(spData, nDataKind);
   if (expected.IsNull()) {
@@ -55,7 +57,10 @@ void ExpectArrays(ISpectrum& spectrum, int32_t nDataKind, const CJsonValue& expe
   std::vector<double> vecX, vecY;
   ASSERT_TRUE(spData->GetXValues(vecX, UNIT_DEFAULT).IsSuccess());
   ASSERT_TRUE(spData->GetYValues(vecY).IsSuccess());
-  EXPECT_TRUE(NearlyEqual(vecX, expected["mz"].AsNumbers()));
+  if (bExactMasses)
+    EXPECT_EQ(vecX, expected["mz"].AsNumbers());
+  else
+    EXPECT_TRUE(NearlyEqual(vecX, expected["mz"].AsNumbers()));
   EXPECT_EQ(vecY, expected["intensity"].AsNumbers());
 }
 
@@ -117,11 +122,11 @@ TEST_P(GoldenSpectraTest, EverySpectrumReadsAsTheExpectedFileSays) {
     EXPECT_EQ(vecPrecursors, spectrumExpected["precursors"].AsNumbers());
     {
       SCOPED_TRACE("line");
-      ExpectArrays(*spSpectrum, DATA_KIND_LINE, spectrumExpected["line"]);
+      ExpectArrays(*spSpectrum, DATA_KIND_LINE, spectrumExpected["line"], false);
     }
     {
       SCOPED_TRACE("profile");
-      ExpectArrays(*spSpectrum, DATA_KIND_PROFILE, spectrumExpected["profile"]);
+      ExpectArrays(*spSpectrum, DATA_KIND_PROFILE, spectrumExpected["profile"], true);
     }
     ExpectVariables(*spSpectrum, spectrumExpected["variables"]);
   }

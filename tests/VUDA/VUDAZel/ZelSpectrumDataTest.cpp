@@ -95,8 +95,7 @@ TEST_F(ZelSpectrumDataTest, DeliversLineAndProfileArraysThroughTheirViews) {
   EXPECT_EQ(vecY, (std::vector<double>{1000.0, 2753.5}));
   EXPECT_TRUE(spProfile->GetXValues(vecX, UNIT_DEFAULT).IsSuccess());
   EXPECT_TRUE(spProfile->GetYValues(vecY).IsSuccess());
-  ASSERT_EQ(vecX.size(), 5u);
-  for (size_t i = 0; i < vecX.size(); ++i) EXPECT_DOUBLE_EQ(vecX[i], 100.0 + 0.1 * static_cast<double>(i));
+  EXPECT_EQ(vecX, (std::vector<double>{100.0, 100.1, 100.2, 100.3, 100.4}));
   EXPECT_EQ(vecY, (std::vector<double>{5, 0, 0, 7, 0}));
 
   // The extremes are the line header's, whichever view is asked.
