@@ -28,27 +28,21 @@ private:
   uint32_t m_nReaders = 0;  // threads other than the owner holding it shared
 };
 
-class CSharedUse {
+// Holds the lock in one mode for a scope.
+template <void (CContainerLock::*pfnLock)(), void (CContainerLock::*pfnUnlock)()>
+class CLockUse {
 public:
-  explicit CSharedUse(CContainerLock& lock) : m_lock(lock) { m_lock.LockShared(); }
-  ~CSharedUse() { m_lock.UnlockShared(); }
-  CSharedUse(const CSharedUse&) = delete;
-  CSharedUse& operator=(const CSharedUse&) = delete;
+  explicit CLockUse(CContainerLock& lock) : m_lock(lock) { (m_lock.*pfnLock)(); }
+  ~CLockUse() { (m_lock.*pfnUnlock)(); }
+  CLockUse(const CLockUse&) = delete;
+  CLockUse& operator=(const CLockUse&) = delete;
 
 private:
   CContainerLock& m_lock;
 };
 
-class CExclusiveUse {
-public:
-  explicit CExclusiveUse(CContainerLock& lock) : m_lock(lock) { m_lock.Lock(); }
-  ~CExclusiveUse() { m_lock.Unlock(); }
-  CExclusiveUse(const CExclusiveUse&) = delete;
-  CExclusiveUse& operator=(const CExclusiveUse&) = delete;
-
-private:
-  CContainerLock& m_lock;
-};
+using CSharedUse = CLockUse<&CContainerLock::LockShared, &CContainerLock::UnlockShared>;
+using CExclusiveUse = CLockUse<&CContainerLock::Lock, &CContainerLock::Unlock>;
 
 // Holds the lock alone if it was free (or already ours); says so through bool.
 class CTryExclusiveUse {
