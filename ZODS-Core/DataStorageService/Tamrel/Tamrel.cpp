@@ -350,7 +350,7 @@ uint32_t CTamrel::FindUniqueID(const CSearchOptions& key, bool bMustExist) const
 // ---- Writing
 
 void CTamrel::RequireWritable() const {
-  // A damaged or corrupt file is left as it is until it has been repaired on purpose.
+  // Nothing is written into a damaged or corrupt file; opening it writable repairs what can be.
   if (m_eAccess != EAccess::Writable || m_bReadOnly || m_bCorrupt || HasDamagedSession())
     Throw(TAMREL_ERR_READ_ONLY, "", __LINE__);
 }

@@ -35,6 +35,27 @@ protected:
   fs::path m_dir;
 };
 
+TEST(PathCompare, LettersOfTheAnsiCodePageMatchTheirOtherCase) {
+  struct SCase {
+    const char* pszA;
+    const char* pszB;
+    bool bEqual;
+  };
+  const SCase arrCases[] = {
+      {"C:\\Data\\Analysis.ZEL", "c:\\data\\analysis.zel", true},
+      {"/tmp/\xC0\xC9\xDE.d", "/tmp/\xE0\xE9\xFE.d", true},  // accented capitals and thorn
+      {"\x8A\x8C\x8E\x9F", "\x9A\x9C\x9E\xFF", true},      // S and Z caron, OE, Y diaeresis
+      {"a\xD7" "b", "a\xF7" "b", false},                            // multiplication and division signs
+      {"a/b", "a\\b", false},                            // separators are not letters
+      {"analysis.zel", "analysis.ze", false},
+      {"[x]", "{x}", false},                              // 0x5B..0x5D are no letters
+  };
+  for (const SCase& c : arrCases) {
+    EXPECT_EQ(EqualPathsNoCase(c.pszA, c.pszB), c.bEqual) << c.pszA << " / " << c.pszB;
+    EXPECT_EQ(EqualPathsNoCase(c.pszB, c.pszA), c.bEqual) << c.pszB << " / " << c.pszA;
+  }
+}
+
 TEST(FileStatus, TextFormShowsEveryFieldOrInvalid) {
   FileStatus status;
   EXPECT_EQ(status.ToString(), "invalid");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include "ZODS-Core/DataStorageService/Tamrel/Directory.h"
 #include "ZODS-Core/DataStorageService/Tamrel/Session.h"
 #include "ZRL/ZRLGeneric/BinaryReader.h"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 
 #include "tests/ZODS-Core/DataStorageService/Tamrel/TamrelRuntimeTestSupport.h"

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <regex>
+#include <set>
 
 #include "ZODS-Core/DataStorageService/Tamrel/Directory.h"
 #include "ZODS-Core/DataStorageService/Tamrel/Session.h"

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 #include "tests/ZODS-Core/DataStorageService/Tamrel/TamrelRuntimeTestSupport.h"
