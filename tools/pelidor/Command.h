@@ -36,5 +36,6 @@ extern const SCommand INFO_COMMAND;
 extern const SCommand DUMP_COMMAND;
 extern const SCommand VERIFY_COMMAND;
 extern const SCommand SPECTRUM_COMMAND;
+extern const SCommand CONVERT_COMMAND;
 
 }  // namespace ZENIT::PELIDOR
