@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -131,8 +132,14 @@ TEST(ZelRunningAcquisitionTest, CountRisesWhileAnotherProcessWrites) {
   ZENIT::TEST::CTempDir temp;
   const std::string strDirectory = temp / "live.d";
   constexpr int32_t TOTAL = 20;
-  const std::string strCommand = std::string("\"") + PELIDOR_ZELGEN + "\" --live --interval 500 --per-session 4 -n " +
-                                 std::to_string(TOTAL) + " --profile none \"" + strDirectory + "\"";
+  // The tool's path as the system spells it: the Windows shell cannot start "/...", which on a
+  // Wine host names the same file on the current drive.
+  const std::string strZelGen = std::filesystem::absolute(PELIDOR_ZELGEN).make_preferred().string();
+  std::string strCommand = "\"" + strZelGen + "\" --live --interval 500 --per-session 4 -n " +
+                           std::to_string(TOTAL) + " --profile none \"" + strDirectory + "\"";
+  // The Windows shell drops the first and the last quote of a command with several quoted parts.
+  if (std::filesystem::path::preferred_separator == '\\')
+    strCommand = "\"" + strCommand + "\"";
   FILE* pOutput = popen(strCommand.c_str(), "r");
   ASSERT_NE(pOutput, nullptr);
 

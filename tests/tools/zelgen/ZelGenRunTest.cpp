@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "ZODS-Core/DataStorageService/Tamrel/DataBlockTypes.h"
@@ -15,6 +16,9 @@ namespace {
 using ZELWRITER::TEST::CWrittenAnalysis;
 using ZENIT::TEST::CTempDir;
 
+// The tool reports the file as the system spells paths.
+const std::string SEPARATOR(1, static_cast<char>(std::filesystem::path::preferred_separator));
+
 size_t SummaryCount(const CWrittenAnalysis& analysis) {
   return analysis.BlocksOfType(Tamrel::DATABLOCK_ANALYSIS_DATA_SUMMARY).size();
 }
@@ -27,7 +31,8 @@ TEST(ZelGenRun, LiveRunReportsEachSessionAndEndsFinished) {
   RunZelGen(options, out);
   EXPECT_EQ(out.str(),
             "running: records written, 0 spectra\nrunning: 2 spectra\nrunning: 4 spectra\n"
-            "running: 5 spectra\nfinished: " + dir / "live.d/analysis.zel" + " with 5 spectra\n");
+            "running: 5 spectra\nfinished: " + dir / ("live.d" + SEPARATOR + "analysis.zel") +
+                " with 5 spectra\n");
   CWrittenAnalysis analysis(dir / "live.d/analysis.zel");
   analysis.ExpectSound();
   EXPECT_EQ(analysis.AnalysisStatus(), Tamrel::ANALYSIS_STATUS_FINISHED);
