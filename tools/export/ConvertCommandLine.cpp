@@ -147,7 +147,9 @@ std::vector<SConversionJob> PlanConversions(const SConvertRequest& request) {
     const auto [it, bNew] = mapTaken.emplace(Lower(strName), &strInput);
     if (!bNew)
       throw CConvertUsageError("'" + *it->second + "' and '" + strInput + "' would both be written to " + strName);
-    vecJobs.push_back({strInput, EndsWithSeparator(strOutput) ? strOutput + strName : strOutput + "/" + strName});
+    // The folder and the name joined as the system spells paths.
+    const std::string strSeparator(1, static_cast<char>(std::filesystem::path::preferred_separator));
+    vecJobs.push_back({strInput, EndsWithSeparator(strOutput) ? strOutput + strName : strOutput + strSeparator + strName});
   }
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(strOutput), ec);

@@ -63,7 +63,7 @@ TEST(ConvertCommandLine, NamesFilesAfterTheInputDirectories) {
   const auto vecJobs = PlanConversions(request);
   std::vector<std::string> vecOutputs;
   for (const SConversionJob& job : vecJobs) vecOutputs.push_back(job.strOutput);
-  const std::string strOut = dir / "out" + "/";
+  const std::string strOut = dir / "out" + static_cast<char>(std::filesystem::path::preferred_separator);
   EXPECT_EQ(vecOutputs, (std::vector<std::string>{strOut + "Sample_01.mzML", strOut + "second.mzML", strOut + "plain.mzML",
                                                   strOut + "x.d.mzML", strOut + dir.Path().filename().string() + ".mzML"}));
   EXPECT_TRUE(std::filesystem::is_directory(dir / "out"));
