@@ -13,6 +13,9 @@
 
 namespace {
 
+// The stand-in's analysis, whose values are known here; the shipped server's run checks the same
+// on a golden analysis against the values read while the analysis was still held.
+#ifndef PELIDOR_COM_FIXTURE
 TEST(LifetimeTest, ObjectsStillHeldWorkAfterTheAnalysisIsReleased) {
   CRef<IMSSpectrum> spectrum;
   CRef<IMSSpectrumParameters> parameters;
@@ -59,6 +62,7 @@ TEST(LifetimeTest, ObjectsStillHeldWorkAfterTheAnalysisIsReleased) {
   enumerator.Reset();
   EXPECT_EQ(S_OK, CallServerExport(ServerModule(), "DllCanUnloadNow"));
 }
+#endif
 
 struct SUsage {
   SIZE_T nPrivateBytes;
