@@ -2,6 +2,7 @@
 
 #include "VUDA/VUDAGeneric/VudaConstants.h"
 #include "VUDA/VUDAGeneric/VudaExceptions.h"
+#include "platform/ThreadExit.h"
 
 namespace ZENIT::VUDA {
 
@@ -19,8 +20,14 @@ std::string CRetCode::GetErrorText() const {
 }
 
 CRetCode& GetCurrentRetCode() noexcept {
-  thread_local CRetCode retCode;
-  return retCode;
+  // Only a plain pointer is thread_local: the object itself is given back through the platform
+  // when the thread ends, which every runtime does in a safe order.
+  thread_local CRetCode* pRetCode = nullptr;
+  if (!pRetCode) {
+    pRetCode = new CRetCode;
+    PLATFORM::CallAtThreadExit([](void* pObject) { delete static_cast<CRetCode*>(pObject); }, pRetCode);
+  }
+  return *pRetCode;
 }
 
 void ResetCurrentRetCode() noexcept { GetCurrentRetCode().Clear(); }
