@@ -25,10 +25,29 @@ void WINAPI RunThreadExitCalls(void* pValue) {
   }
 }
 
+// The slot is freed with the module: the callback lives in this module's code, which a DLL
+// (the automation server) takes away when it is unloaded while threads of its host go on.
+// Freeing runs the callback for every thread's calls still pending.
+class CThreadExitSlot {
+public:
+  CThreadExitSlot() : m_nSlot(FlsAlloc(RunThreadExitCalls)) {}
+  ~CThreadExitSlot() {
+    if (m_nSlot != FLS_OUT_OF_INDEXES) FlsFree(m_nSlot);
+  }
+  CThreadExitSlot(const CThreadExitSlot&) = delete;
+  CThreadExitSlot& operator=(const CThreadExitSlot&) = delete;
+  DWORD Get() const {
+    if (m_nSlot == FLS_OUT_OF_INDEXES) throw std::runtime_error("no fiber-local storage slot is left");
+    return m_nSlot;
+  }
+
+private:
+  const DWORD m_nSlot;
+};
+
 DWORD ThreadExitSlot() {
-  static const DWORD nSlot = FlsAlloc(RunThreadExitCalls);
-  if (nSlot == FLS_OUT_OF_INDEXES) throw std::runtime_error("no fiber-local storage slot is left");
-  return nSlot;
+  static const CThreadExitSlot slot;
+  return slot.Get();
 }
 
 }  // namespace
