@@ -34,6 +34,10 @@ std::optional<SFileInfo> GetFileInfo(const std::string& strPath);
 // As GetFileInfo, but a missing or unreadable path throws CPlatformFileException.
 SFileInfo GetFileInfoOrThrow(const std::string& strPath);
 
+// Creates the directory and every missing parent; an existing directory is fine. Throws
+// CPlatformFileException when a component cannot be made or exists as a file.
+void CreateDirectories(const std::string& strPath);
+
 // Whether the path is a drive root ("C:" style names exist only on Windows).
 bool IsDriveRoot(const std::string& strPath);
 

@@ -118,6 +118,20 @@ SFileInfo GetFileInfoOrThrow(const std::string& strPath) {
 
 bool IsDriveRoot(const std::string&) { return false; }
 
+void CreateDirectories(const std::string& strPath) {
+  const std::string strSlashed = WithSlashes(strPath);
+  for (size_t nEnd = 1; nEnd <= strSlashed.size(); ++nEnd) {
+    if (nEnd < strSlashed.size() && strSlashed[nEnd] != '/') continue;
+    const std::string strPrefix = strSlashed.substr(0, nEnd);
+    if (::mkdir(strPrefix.c_str(), 0755) == 0 || errno == EEXIST) continue;
+    // A component in another letter case may exist already; only a real failure counts.
+    if (const auto info = GetFileInfo(strPrefix); info && info->bIsDirectory) continue;
+    throw CPlatformFileException(errno, strPath, "Cannot create the directory");
+  }
+  const auto info = GetFileInfo(strSlashed);
+  if (!info || !info->bIsDirectory) throw CPlatformFileException(ENOTDIR, strPath, "Cannot create the directory");
+}
+
 uint64_t GetFreeDiskSpace(const std::string& strDirectory) {
   const std::string strResolved = ResolvePath(strDirectory).value_or(WithSlashes(strDirectory));
   struct statvfs vfs {};

@@ -87,6 +87,24 @@ SFileInfo GetFileInfoOrThrow(const std::string& strPath) {
   return info;
 }
 
+void CreateDirectories(const std::string& strPath) {
+  const std::wstring strWide = ToWidePath(strPath);
+  for (size_t nEnd = 1; nEnd <= strWide.size(); ++nEnd) {
+    if (nEnd < strWide.size() && strWide[nEnd] != L'\\' && strWide[nEnd] != L'/') continue;
+    const std::wstring strPrefix = strWide.substr(0, nEnd);
+    if (strPrefix.back() == L':' || ::CreateDirectoryW(strPrefix.c_str(), nullptr)) continue;
+    const DWORD nError = ::GetLastError();
+    const DWORD nAttributes = ::GetFileAttributesW(strPrefix.c_str());
+    if (nAttributes != INVALID_FILE_ATTRIBUTES && (nAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+    // The server and share of a network path cannot be made, only entered.
+    if (strPrefix.size() > 2 && strPrefix[0] == L'\\' && strPrefix[1] == L'\\' && nError == ERROR_BAD_NETPATH) continue;
+    throw CPlatformFileException(static_cast<int>(nError), strPath, "Cannot create the directory");
+  }
+  const DWORD nAttributes = ::GetFileAttributesW(strWide.c_str());
+  if (nAttributes == INVALID_FILE_ATTRIBUTES || !(nAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    throw CPlatformFileException(ERROR_DIRECTORY, strPath, "Cannot create the directory");
+}
+
 bool IsDriveRoot(const std::string& strPath) {
   const bool bDriveLetter = (strPath.size() == 2 || (strPath.size() == 3 && IsPathSeparator(strPath[2]))) &&
                             strPath[1] == ':' && ((strPath[0] >= 'A' && strPath[0] <= 'Z') || (strPath[0] >= 'a' && strPath[0] <= 'z'));

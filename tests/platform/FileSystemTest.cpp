@@ -133,3 +133,16 @@ TEST(FileSystem, NamesInTheCodePageRoundTripThroughTheFileSystem) {
   char buf[3];
   EXPECT_EQ(reader.ReadAt(0, buf, 3), 3u);
 }
+
+TEST(FileSystem, CreatesMissingParentsAndAcceptsExistingDirectories) {
+  CTempDir dir;
+  const std::string strDeep = dir.Path().string() + "/a/b\\c";
+  CreateDirectories(strDeep);
+  ASSERT_TRUE(GetFileInfo(strDeep));
+  EXPECT_TRUE(GetFileInfo(strDeep)->bIsDirectory);
+  CreateDirectories(strDeep);  // already there
+  CreateDirectories(dir.Path().string() + "/A/B");  // the same directories in other letters on Windows
+  const std::string strFile = dir.WriteFile("f.txt", "x");
+  EXPECT_THROW(CreateDirectories(strFile), CPlatformFileException);
+  EXPECT_THROW(CreateDirectories(strFile + "/sub"), CPlatformFileException);
+}

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "ZODS-Core/DataStorageService/Structs/StructsConstants.h"
+#include "platform/FileSystem.h"
 #include "ZODS-Core/DataStorageService/Tamrel/DataBlockTypes.h"
 #include "ZODS-Core/DataStorageService/Tamrel/Tamrel.h"
 #include "ZODS-Core/DataStorageService/Tamrel/WriteSession.h"
@@ -75,11 +76,14 @@ SSyntheticSettings SyntheticSettingsFor(const SAnalysisSettings& settings) {
 CAnalysisWriter::CAnalysisWriter(const std::string& strDirectory, const SAnalysisSettings& settings,
                                  bool bRunning, bool bReplace)
     : m_settings((CheckSettings(settings, bRunning), settings)), m_acquisition(SyntheticSettingsFor(settings)) {
-  namespace fs = std::filesystem;
-  fs::create_directories(fs::path(strDirectory));
-  const fs::path path = fs::path(strDirectory) / ANALYSIS_FILE_NAME;
-  m_strFilePath = path.string();
-  if (!bReplace && fs::exists(path))
+  // Through the platform layer: its paths are in the stored texts' code page, which the
+  // standard library's 8-bit paths are not on every system.
+  PLATFORM::CreateDirectories(strDirectory);
+  m_strFilePath = strDirectory;
+  if (m_strFilePath.empty() || !PLATFORM::IsPathSeparator(m_strFilePath.back()))
+    m_strFilePath += static_cast<char>(std::filesystem::path::preferred_separator);
+  m_strFilePath += ANALYSIS_FILE_NAME;
+  if (!bReplace && PLATFORM::GetFileInfo(m_strFilePath))
     throw std::runtime_error(m_strFilePath + " exists already");
   m_pTamrel = CTamrel::CreateNew(m_strFilePath);
   m_pTamrel->SetNewDirectoryVersion(m_settings.directoryVersion);
