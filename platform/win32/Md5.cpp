@@ -1,72 +1,27 @@
-#include <windows.h>
-#include <bcrypt.h>
-
-#include <stdexcept>
-#include <string>
-
 #include "platform/Md5.h"
+#include "platform/win32/CngHash.h"
 
 namespace ZENIT::PLATFORM {
 
-// MD5 through the system's cryptography service (CNG). Each object opens its own provider,
-// which keeps the objects independent of each other and of any process-wide state.
-
-namespace {
-void Check(NTSTATUS nStatus, const char* pWhat) {
-  if (!BCRYPT_SUCCESS(nStatus))
-    throw std::runtime_error(std::string("MD5: ") + pWhat + " failed with status " +
-                             std::to_string(static_cast<unsigned long>(nStatus)));
-}
-}  // namespace
-
-struct CMd5::SImpl {
-  BCRYPT_ALG_HANDLE hAlgorithm = nullptr;
-  BCRYPT_HASH_HANDLE hHash = nullptr;
-
-  SImpl() {
-    Check(::BCryptOpenAlgorithmProvider(&hAlgorithm, BCRYPT_MD5_ALGORITHM, nullptr, 0), "opening the provider");
-    try {
-      Start();
-    } catch (...) {
-      ::BCryptCloseAlgorithmProvider(hAlgorithm, 0);
-      throw;
-    }
-  }
-  ~SImpl() {
-    if (hHash) ::BCryptDestroyHash(hHash);
-    ::BCryptCloseAlgorithmProvider(hAlgorithm, 0);
-  }
-  void Start() { Check(::BCryptCreateHash(hAlgorithm, &hHash, nullptr, 0, nullptr, 0, 0), "creating a hash"); }
+struct CMd5::SImpl : CCngHash {
+  SImpl() : CCngHash(BCRYPT_MD5_ALGORITHM, "MD5") {}
 };
 
 CMd5::CMd5() : m_pImpl(std::make_unique<SImpl>()) {}
 CMd5::~CMd5() = default;
 
-void CMd5::Update(const void* pData, size_t n) {
-  // The call takes a 32-bit length.
-  auto* pBytes = static_cast<UCHAR*>(const_cast<void*>(pData));
-  while (n > 0) {
-    const ULONG nPiece = static_cast<ULONG>(n < 0x40000000 ? n : 0x40000000);
-    Check(::BCryptHashData(m_pImpl->hHash, pBytes, nPiece, 0), "hashing");
-    pBytes += nPiece;
-    n -= nPiece;
-  }
-}
+void CMd5::Update(const void* pData, size_t n) { m_pImpl->Update(pData, n); }
 
 Md5Digest CMd5::Final() {
   Md5Digest digest{};
-  Check(::BCryptFinishHash(m_pImpl->hHash, digest.data(), static_cast<ULONG>(digest.size()), 0), "finishing");
-  // A finished hash cannot take more data: the next message starts on a fresh one.
-  ::BCryptDestroyHash(m_pImpl->hHash);
-  m_pImpl->hHash = nullptr;
-  m_pImpl->Start();
+  m_pImpl->Final(digest.data(), digest.size());
   return digest;
 }
 
 Md5Digest CMd5::Digest(const void* pData, size_t n) {
-  CMd5 md5;
-  md5.Update(pData, n);
-  return md5.Final();
+  CMd5 hash;
+  hash.Update(pData, n);
+  return hash.Final();
 }
 
 }  // namespace ZENIT::PLATFORM

@@ -1,0 +1,44 @@
+#pragma once
+// One running digest of OpenSSL's EVP interface; the digest classes of the platform layer are
+// thin wrappers that name the algorithm.
+
+#include <openssl/evp.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+namespace ZENIT::PLATFORM {
+
+class CEvpHash {
+public:
+  explicit CEvpHash(const EVP_MD* pAlgorithm) : m_pAlgorithm(pAlgorithm), m_pContext(EVP_MD_CTX_new()) {
+    if (!m_pContext || EVP_DigestInit_ex(m_pContext, m_pAlgorithm, nullptr) != 1) {
+      EVP_MD_CTX_free(m_pContext);
+      throw std::bad_alloc();
+    }
+  }
+  ~CEvpHash() { EVP_MD_CTX_free(m_pContext); }
+  CEvpHash(const CEvpHash&) = delete;
+  CEvpHash& operator=(const CEvpHash&) = delete;
+
+  void Update(const void* pData, size_t n) {
+    if (n) EVP_DigestUpdate(m_pContext, pData, n);
+  }
+  // Writes the digest and starts over.
+  void Final(uint8_t* pDigest) {
+    unsigned int nLength = 0;
+    EVP_DigestFinal_ex(m_pContext, pDigest, &nLength);
+    EVP_DigestInit_ex(m_pContext, m_pAlgorithm, nullptr);
+  }
+  static void Digest(const EVP_MD* pAlgorithm, const void* pData, size_t n, uint8_t* pDigest) {
+    unsigned int nLength = 0;
+    EVP_Digest(pData, n, pDigest, &nLength, pAlgorithm, nullptr);
+  }
+
+private:
+  const EVP_MD* m_pAlgorithm;
+  EVP_MD_CTX* m_pContext;
+};
+
+}  // namespace ZENIT::PLATFORM
