@@ -25,16 +25,6 @@ namespace {
 constexpr const char* OP_GET_SPECTRUM = "CZelSpecCollection::GetSpectrum";
 constexpr uint32_t CBINARY_COUNT_SIZE = 4;
 
-// The key listing the single summary blocks that the summary answer of a key collects: the
-// blocks of the older types match the key itself, the others carry their spectrum in option 3,
-// which the key leaves absent (the collection block's place).
-CTamrel::CSearchOptions SummaryBlocksKey(const CTamrel::CSearchOptions& key) {
-  if (key.m_nType == Tamrel::DATABLOCK_OLD_LINESPECQUICK) return key;
-  CTamrel::CSearchOptions blocks = key;
-  blocks.SetOption(2, OptionalLong::Wildcard());
-  return blocks;
-}
-
 }  // namespace
 
 CZelSpecCollection::CZelSpecCollection(CSharedTamrel spTamrel, const Tamrel::CAnalysisDataEntry& analysisRecord,
@@ -144,11 +134,11 @@ void CZelSpecCollection::RefreshRunningAcquisition() {
 
   std::vector<uint32_t> vecIds;
   if (m_bSummaryBlocksKnown) {
-    vecIds = tamrel.FindUniqueIDs(SummaryBlocksKey(SummaryKey(m_bOldSummaryBlocks)));
+    vecIds = tamrel.FindUniqueIDs(CTamrel::SummaryBlocksKey(SummaryKey(m_bOldSummaryBlocks)));
   } else {
     // No summary yet when the index was built: whichever kind appears first is the analysis' kind.
     for (bool bOldBlocks : {false, true}) {
-      vecIds = tamrel.FindUniqueIDs(SummaryBlocksKey(SummaryKey(bOldBlocks)));
+      vecIds = tamrel.FindUniqueIDs(CTamrel::SummaryBlocksKey(SummaryKey(bOldBlocks)));
       if (vecIds.empty()) continue;
       m_bSummaryBlocksKnown = true;
       m_bOldSummaryBlocks = bOldBlocks;

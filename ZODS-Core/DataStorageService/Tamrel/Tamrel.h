@@ -171,6 +171,11 @@ public:
   // collected from single blocks and found some.
   ZENIT::ZRL::GENERIC::CBinary GetSummaryContainer(const CSearchOptions& key, bool& bBuiltByScan);
 
+  // The key that finds the single summary blocks GetSummaryContainer collects for a summary key:
+  // the old types match the key itself; for the others option 3 numbers the spectrum, so any
+  // present value matches. Readers following a growing file list new summaries with it.
+  static CSearchOptions SummaryBlocksKey(const CSearchOptions& key);
+
   // The opening steps.
   void ReadFileHeader();
   bool ReadSessions();

@@ -19,16 +19,14 @@ bool IsOldSummaryType(int32_t nType) noexcept {
   return nType == DATABLOCK_OLD_LINESPECQUICK || nType == DATABLOCK_OLD_SCANSPECQUICK;
 }
 
-// The single blocks of a key: the old types match the key itself; for the others option 3
-// numbers the spectrum, so any present value matches.
-CTamrel::CSearchOptions SingleBlocksKey(const CTamrel::CSearchOptions& key) {
+}  // namespace
+
+CTamrel::CSearchOptions CTamrel::SummaryBlocksKey(const CSearchOptions& key) {
   if (IsOldSummaryType(key.m_nType)) return key;
-  CTamrel::CSearchOptions single = key;
+  CSearchOptions single = key;
   single.SetOption(2, OptionalLong::Wildcard());
   return single;
 }
-
-}  // namespace
 
 CTamrel::CSummaryContainer CTamrel::BuildSummaryContainer(const CSearchOptions& key, bool& bScanned) const {
   CSearchOptions collection = key;
@@ -58,7 +56,7 @@ CTamrel::CSummaryContainer CTamrel::BuildSummaryContainer(const CSearchOptions& 
   bScanned = true;
   CSummaryContainer summaries;
   summaries.m_bCollected = true;
-  const CSearchOptions single = SingleBlocksKey(key);
+  const CSearchOptions single = SummaryBlocksKey(key);
   for (const auto& pSession : m_vecSessions) {
     for (uint32_t nHandle = pSession->FindFirst(single, nPosition, nUniqueID); nHandle != 0;
          nHandle = pSession->FindNext(single, nHandle, nPosition, nUniqueID)) {
@@ -98,7 +96,7 @@ void CTamrel::AddToSummaries(int32_t nType, uint32_t nAttributes,
   entry.m_nAttributes = nAttributes;
   entry.SetOptions(arrOptions);
   for (auto& [key, summaries] : m_mapSummaries) {
-    if (!summaries.m_bCollected || key.m_nType != nType || !CDirectory::Matches(SingleBlocksKey(key), entry))
+    if (!summaries.m_bCollected || key.m_nType != nType || !CDirectory::Matches(SummaryBlocksKey(key), entry))
       continue;
     summaries.m_binData << binData;
     ++summaries.m_nCount;
