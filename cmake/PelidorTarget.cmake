@@ -34,6 +34,6 @@ function(pelidor_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     PELIDOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    PELIDOR_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/../shared/fixtures")
+    PELIDOR_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/data/golden")
   add_test(NAME ${name} COMMAND ${name})
 endfunction()
