@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "access/AccessExport.h"
 #include "access/RIXOExceptions.h"
 
 namespace ZENIT::CORVANEACCESS {
 
 // One acquisition parameter of a spectrum: a number (type 1) or a text (type 2), with its display
 // name and group. Made with new by the spectra object; whoever holds the pointer last deletes it.
-class ISingleParameter {
+class PELIDOR_ACCESS_API ISingleParameter {
 public:
   virtual ~ISingleParameter() = default;
   // Type 1: writes the number and returns true. Type 2: false, the value untouched.
@@ -30,7 +31,7 @@ public:
 // 0 <= index < the count that GetNumberOfSpectra last returned, answering its default instead
 // (false, -1, 0.0, an empty list): until the count has been asked for once, every index is
 // refused.
-class ISpectra {
+class PELIDOR_ACCESS_API ISpectra {
 public:
   virtual ~ISpectra() = default;
   // Counts again, so spectra that a running acquisition has added since are included.
@@ -54,7 +55,7 @@ public:
 // An open analysis and its descriptive fields. Each getter reads anew; a spectra object it hands
 // out is independent of it and of every other one, and stays usable after the analysis object
 // has been destroyed.
-class IAnalysis {
+class PELIDOR_ACCESS_API IAnalysis {
 public:
   virtual ~IAnalysis() = default;
   // The name of the analysis directory.
@@ -73,8 +74,8 @@ public:
 
 // Opens the analysis of a directory. Raises kind 0 when the directory holds no analysis, kinds 1
 // and 2 when its file cannot be read, kind 3 for anything else; nothing is leaked then.
-IAnalysis* CreateAnalysisAccess(const std::string& strPath);
+PELIDOR_ACCESS_API IAnalysis* CreateAnalysisAccess(const std::string& strPath);
 // Destroys an analysis made by CreateAnalysisAccess; null is ignored.
-void DestroyAnalysisAccess(IAnalysis* pAnalysis);
+PELIDOR_ACCESS_API void DestroyAnalysisAccess(IAnalysis* pAnalysis);
 
 }  // namespace ZENIT::CORVANEACCESS

@@ -1,6 +1,19 @@
 # Shared settings for every target of our own: strict warnings, and the sanitizers when asked.
 
-set(PELIDOR_WARNINGS -Wall -Wextra -Werror)
+# Warnings fail our own builds (scripts/build, CI) but not a user's, whose compiler may warn
+# where ours does not.
+set(PELIDOR_WARNINGS -Wall -Wextra)
+if(PELIDOR_WERROR)
+  list(APPEND PELIDOR_WARNINGS -Werror)
+endif()
+
+# The shared access library exports its public API only: everything is compiled hidden, and the
+# API's declarations carry the mark that makes them visible again (access/AccessExport.h).
+if(PELIDOR_SHARED)
+  set(CMAKE_CXX_VISIBILITY_PRESET hidden)
+  set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
+  add_compile_definitions([[PELIDOR_ACCESS_API=__attribute__((visibility("default")))]])
+endif()
 
 if(PELIDOR_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)

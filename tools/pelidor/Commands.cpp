@@ -7,6 +7,7 @@
 #include "tools/pelidor/OpenAnalysis.h"
 #include "tools/pelidor/OutputText.h"
 #include "tools/pelidor/PelidorConstants.h"
+#include "tools/version/Version.h"
 
 namespace ZENIT::PELIDOR {
 
@@ -21,7 +22,8 @@ void WriteOverview(std::ostream& out) {
     strName.resize(10, ' ');
     out << "  " << strName << command.pszSummary << '\n';
   }
-  out << "\n'" << PROGRAM_NAME << " <command> --help' describes a command.\n"
+  out << "\n'" << PROGRAM_NAME << " <command> --help' describes a command; '" << PROGRAM_NAME << " "
+      << OPTION_VERSION << "' prints the version.\n"
       << "Exit status 64 for a command line that cannot be understood.\n";
 }
 
@@ -43,6 +45,10 @@ int RunPelidor(const std::vector<std::string>& vecArgs, std::ostream& out, std::
     WriteOverview(out);
     return EXIT_OK;
   }
+  if (strName == OPTION_VERSION) {
+    out << VERSION::VersionLine(PROGRAM_NAME) << '\n';
+    return EXIT_OK;
+  }
   for (const SCommand& command : Commands()) {
     if (strName != command.pszName) continue;
     const std::vector<std::string> vecCommandArgs(vecArgs.begin() + 1, vecArgs.end());
@@ -58,6 +64,7 @@ int RunPelidor(const std::vector<std::string>& vecArgs, std::ostream& out, std::
       return EXIT_USAGE;
     } catch (const CAnalysisOpenError& e) {
       err << ErrorLine(command.pszName, TextFromPath(e.what())) << '\n';
+      if (!e.GetReason().empty()) err << ErrorLine(command.pszName, TextFromPath(e.GetReason())) << '\n';
       return EXIT_CANNOT_OPEN;
     } catch (const CORVANEACCESS::RIXOBaseException& e) {
       out.flush();

@@ -1,5 +1,7 @@
 #include "tools/pelidor/OpenAnalysis.h"
 
+#include "tools/pelidor/OpenRefusal.h"
+
 namespace ZENIT::PELIDOR {
 
 using namespace CORVANEACCESS;
@@ -11,7 +13,7 @@ COpenAnalysis::COpenAnalysis(const std::string& strPath) : m_pAnalysis(nullptr, 
     m_nCount = m_pSpectra->GetNumberOfSpectra();
   } catch (const RIXOBaseException& e) {
     if (m_pSpectra != nullptr) m_pAnalysis->ReleaseSpectraInterface(m_pSpectra);
-    throw CAnalysisOpenError(e.GetErrorKind(), e.GetErrorMessage());
+    throw CAnalysisOpenError(e.GetErrorKind(), e.GetErrorMessage(), DescribeRefusal(strPath));
   }
 }
 

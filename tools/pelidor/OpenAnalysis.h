@@ -4,19 +4,24 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "access/AccessInterfaces.h"
 
 namespace ZENIT::PELIDOR {
 
-// An analysis that could not be opened: the access layer's error kind and message.
+// An analysis that could not be opened: the access layer's error kind and message, and what the
+// tool found out about the path itself (DescribeRefusal; may be empty).
 class CAnalysisOpenError : public std::runtime_error {
 public:
-  CAnalysisOpenError(int32_t nKind, const std::string& strMessage) : std::runtime_error(strMessage), m_nKind(nKind) {}
+  CAnalysisOpenError(int32_t nKind, const std::string& strMessage, std::string strReason = {})
+      : std::runtime_error(strMessage), m_nKind(nKind), m_strReason(std::move(strReason)) {}
   int32_t GetKind() const noexcept { return m_nKind; }
+  const std::string& GetReason() const noexcept { return m_strReason; }
 
 private:
   int32_t m_nKind;
+  std::string m_strReason;
 };
 
 // An analysis opened through the access layer together with its spectra, both given back when

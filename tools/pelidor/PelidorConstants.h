@@ -14,6 +14,7 @@ inline constexpr int EXIT_USAGE = 64;      // the command line could not be unde
 
 inline constexpr const char* OPTION_HELP = "--help";
 inline constexpr const char* OPTION_HELP_SHORT = "-h";
+inline constexpr const char* OPTION_VERSION = "--version";
 inline constexpr const char* OPTION_NO_ARRAYS = "--no-arrays";
 inline constexpr const char* OPTION_VARIABLES = "--variables";
 inline constexpr const char* OPTION_PROFILE = "--profile";

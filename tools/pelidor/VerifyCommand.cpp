@@ -7,6 +7,7 @@
 #include "tools/pelidor/CommandLine.h"
 #include "tools/pelidor/ContainerCheck.h"
 #include "tools/pelidor/OpenAnalysis.h"
+#include "tools/pelidor/OpenRefusal.h"
 #include "tools/pelidor/OutputText.h"
 #include "tools/pelidor/PelidorConstants.h"
 
@@ -24,6 +25,8 @@ int RunVerify(const std::vector<std::string>& vecArgs, std::ostream& out, std::o
     err << ErrorLine(VERIFY_NAME, "cannot open " + TextFromPath(report.strFile) + ": " +
                                       TextFromPath(report.strOpenError))
         << '\n';
+    if (const std::string strReason = DescribeRefusal(strPath); !strReason.empty())
+      err << ErrorLine(VERIFY_NAME, TextFromPath(strReason)) << '\n';
     return EXIT_CANNOT_OPEN;
   }
   out << "File:     " << TextFromPath(report.strFile) << '\n'
@@ -36,8 +39,9 @@ int RunVerify(const std::vector<std::string>& vecArgs, std::ostream& out, std::o
     const COpenAnalysis analysis(strPath);
     out << "Analysis: opens, " << analysis.Count() << " spectra\n";
   } catch (const CAnalysisOpenError& e) {
-    out << "Analysis: cannot be opened: " << TextFromPath(e.what()) << '\n'
-        << "Result:   cannot be opened\n";
+    out << "Analysis: cannot be opened: " << TextFromPath(e.what()) << '\n';
+    if (!e.GetReason().empty()) out << "          " << TextFromPath(e.GetReason()) << '\n';
+    out << "Result:   cannot be opened\n";
     return EXIT_CANNOT_OPEN;
   }
   out << "Result:   " << (report.IsClean() ? "clean" : "damaged but readable") << '\n';

@@ -131,6 +131,7 @@ SZelGenOptions ParseCommandLine(const std::vector<std::string>& vecArgs) {
       {"--force", [&] { options.bReplace = true; }},
       {"--quiet", [&] { options.bQuiet = true; }},
       {"--help", [&] { options.bHelp = true; }},
+      {"--version", [&] { options.bVersion = true; }},
   };
   const std::map<std::string, std::string> mapShort = {{"-n", "--spectra"}, {"-q", "--quiet"}, {"-h", "--help"}};
 
@@ -168,7 +169,7 @@ SZelGenOptions ParseCommandLine(const std::vector<std::string>& vecArgs) {
       throw CUsageError("unknown option " + strArg + " (see --help)");
     }
   }
-  if (!options.bHelp && !bDirectorySeen) throw CUsageError("no analysis directory given (see --help)");
+  if (!options.bHelp && !options.bVersion && !bDirectorySeen) throw CUsageError("no analysis directory given (see --help)");
   if (options.bLive && s.bOldestRecords)
     throw CUsageError("--live needs the analysis status, which --records oldest does not store");
   // Formats before 4 hold 32-bit ticks only; refuse before anything is written.
@@ -243,6 +244,7 @@ Other:
       --force                replace an existing analysis.zel
   -q, --quiet                print nothing but errors
   -h, --help                 show this text
+      --version              print the version and exit
 
 Exit status: 0 when the analysis was written, 1 when writing failed, 2 for a bad command line.
 )";

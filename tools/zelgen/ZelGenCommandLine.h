@@ -21,6 +21,7 @@ struct SZelGenOptions {
   bool bReplace = false;
   bool bQuiet = false;
   bool bHelp = false;
+  bool bVersion = false;
 };
 
 // A command line that cannot be understood; what() says why.
@@ -31,7 +32,7 @@ public:
 
 // Parses the arguments after the program name. Throws CUsageError for an unknown option, a
 // missing or malformed value, a value out of range, or a missing or second directory (unless
-// help is asked for).
+// help or the version is asked for).
 SZelGenOptions ParseCommandLine(const std::vector<std::string>& vecArgs);
 
 // The text of --help: every option with its default.

@@ -7,6 +7,7 @@
 
 #include "tools/zelgen/ZelGenCommandLine.h"
 #include "tools/zelgen/ZelGenRun.h"
+#include "tools/version/Version.h"
 
 int main(int argc, char** argv) {
   using namespace ZENIT::ZELGEN;
@@ -19,6 +20,10 @@ int main(int argc, char** argv) {
   }
   if (options.bHelp) {
     std::cout << HelpText();
+    return 0;
+  }
+  if (options.bVersion) {
+    std::cout << ZENIT::VERSION::VersionLine("zelgen") << '\n';
     return 0;
   }
   try {

@@ -21,6 +21,18 @@ TEST(CommandLineTest, OverviewListsEveryCommand) {
   EXPECT_EQ(none.strErr, help.strOut);
 }
 
+TEST(CommandLineTest, VersionIsOneLineWithTheProjectVersion) {
+  const SRun version = RunTool({"--version"});
+  EXPECT_EQ(version.nStatus, EXIT_OK);
+  EXPECT_EQ(version.strErr, "");
+  // "pelidor 0.1.0" or "pelidor 0.1.0 (commit ...)": nothing may follow the number but a space.
+  const std::string strStart = std::string("pelidor ") + PELIDOR_VERSION;
+  ASSERT_EQ(version.strOut.rfind(strStart, 0), 0u) << version.strOut;
+  EXPECT_TRUE(version.strOut[strStart.size()] == '\n' || version.strOut[strStart.size()] == ' ');
+  EXPECT_EQ(std::count(version.strOut.begin(), version.strOut.end(), '\n'), 1);
+  EXPECT_NE(RunTool({"--help"}).strOut.find("--version"), std::string::npos);
+}
+
 TEST(CommandLineTest, EveryCommandHasItsOwnHelpWhereverTheOptionStands) {
   for (const SCommand& command : Commands()) {
     for (const std::vector<std::string>& vecArgs : std::vector<std::vector<std::string>>{

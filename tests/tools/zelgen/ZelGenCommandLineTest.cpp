@@ -120,13 +120,15 @@ TEST(ZelGenCommandLine, RefusesWhatItCannotDo) {
 TEST(ZelGenCommandLine, HelpNeedsNoDirectoryAndNamesEveryOption) {
   EXPECT_TRUE(ParseCommandLine({"--help"}).bHelp);
   EXPECT_TRUE(ParseCommandLine({"-h"}).bHelp);
+  EXPECT_TRUE(ParseCommandLine({"--version"}).bVersion);
+  EXPECT_FALSE(ParseCommandLine({"dir"}).bVersion);
   const std::string strHelp = HelpText();
   for (const char* szOption :
        {"--spectra", "--points", "--points-per-unit", "--ms-levels", "--seed", "--start-time",
         "--acquired", "--operator", "--sample", "--method", "--summary-format", "--profile",
         "--precursors", "--items", "--summaries", "--summary-collection", "--directory-version",
         "--vartab-version", "--module-kind", "--compress", "--records", "--sessions", "--live",
-        "--interval", "--per-session", "--force", "--quiet", "--help"})
+        "--interval", "--per-session", "--force", "--quiet", "--help", "--version"})
     EXPECT_NE(strHelp.find(szOption), std::string::npos) << szOption;
 }
 
