@@ -73,27 +73,46 @@ set(pelidor_docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/pelidor)
 install(TARGETS ${PELIDOR_TOOL_TARGET} zelgen RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/copyright
         DESTINATION ${pelidor_docdir} COMPONENT tools)
-# Debian's changelog of a native package, compressed as its policy asks.
+# Debian's changelog of a native package, compressed as its policy asks (gzip -9n: no time
+# stamp). Where there is no gzip it is installed as it is.
+find_program(PELIDOR_GZIP gzip)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${CMAKE_BINARY_DIR}/packaging/changelog @ONLY)
-file(ARCHIVE_CREATE OUTPUT ${CMAKE_BINARY_DIR}/packaging/changelog.gz
-     PATHS ${CMAKE_BINARY_DIR}/packaging/changelog FORMAT raw COMPRESSION GZip COMPRESSION_LEVEL 9)
-install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION ${pelidor_docdir} COMPONENT tools)
-
-# The manual page is written from the tool's own help texts by help2man, so it cannot drift
-# from them. Without help2man (or when the tool cannot run here) there is no manual page.
-find_program(PELIDOR_HELP2MAN help2man)
-if(PELIDOR_HELP2MAN AND NOT CMAKE_CROSSCOMPILING)
-  set(pelidor_man ${CMAKE_BINARY_DIR}/man/pelidor.1)
-  add_custom_command(OUTPUT ${pelidor_man}
-    COMMAND ${CMAKE_COMMAND} -DPELIDOR=$<TARGET_FILE:pelidor> -DHELP2MAN=${PELIDOR_HELP2MAN}
-            -DVERSION=${PROJECT_VERSION} -DOUTPUT=${pelidor_man}
-            -P ${PROJECT_SOURCE_DIR}/cmake/PelidorManPage.cmake
-    DEPENDS pelidor ${PROJECT_SOURCE_DIR}/cmake/PelidorManPage.cmake
-    COMMENT "Writing the pelidor manual page")
-  add_custom_target(pelidor_man ALL DEPENDS ${pelidor_man})
-  install(FILES ${pelidor_man} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT tools)
+if(PELIDOR_GZIP)
+  execute_process(COMMAND ${PELIDOR_GZIP} -9nc ${CMAKE_BINARY_DIR}/packaging/changelog
+                  OUTPUT_FILE ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION ${pelidor_docdir} COMPONENT tools)
 else()
-  message(STATUS "help2man not found: no manual page for pelidor")
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog DESTINATION ${pelidor_docdir} COMPONENT tools)
+endif()
+
+# The manual pages are written from the tools' own help texts by help2man, so they cannot drift
+# from them. Without help2man (or when the tools cannot run here) there are none.
+find_program(PELIDOR_HELP2MAN help2man)
+find_program(PELIDOR_GZIP gzip)
+if(PELIDOR_HELP2MAN AND PELIDOR_GZIP AND NOT CMAKE_CROSSCOMPILING)
+  set(pelidor_man_pages)
+  foreach(tool pelidor zelgen)
+    if(tool STREQUAL pelidor)
+      set(summary "read ion trap mass spectrometry analyses")
+      set(commands ON)
+    else()
+      set(summary "write synthetic ion trap analyses for tests and demonstrations")
+      set(commands OFF)
+    endif()
+    set(page ${CMAKE_BINARY_DIR}/man/${tool}.1.gz)
+    add_custom_command(OUTPUT ${page}
+      COMMAND ${CMAKE_COMMAND} -DPELIDOR=$<TARGET_FILE:${tool}> -DHELP2MAN=${PELIDOR_HELP2MAN}
+              -DGZIP=${PELIDOR_GZIP} -DVERSION=${PROJECT_VERSION} "-DNAME=${summary}"
+              -DCOMMANDS=${commands} -DOUTPUT=${page}
+              -P ${PROJECT_SOURCE_DIR}/cmake/PelidorManPage.cmake
+      DEPENDS ${tool} ${PROJECT_SOURCE_DIR}/cmake/PelidorManPage.cmake
+      COMMENT "Writing the ${tool} manual page")
+    list(APPEND pelidor_man_pages ${page})
+  endforeach()
+  add_custom_target(pelidor_man ALL DEPENDS ${pelidor_man_pages})
+  install(FILES ${pelidor_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT tools)
+else()
+  message(STATUS "help2man or gzip not found: no manual pages")
 endif()
 
 # --- Linux: the library, its headers, the CMake package and pkg-config file ------------------
@@ -132,9 +151,10 @@ set(PELIDOR_PACKAGE_CONTACT "Pelidor developers <pelidor@pelidor.invalid>" CACHE
     "Maintainer of the Debian package")
 set(CPACK_PACKAGE_CONTACT ${PELIDOR_PACKAGE_CONTACT})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "reader of ion trap mass spectrometry analyses")
-set(CPACK_PACKAGE_DESCRIPTION "Pelidor reads analysis.zel files: the descriptive fields and the
-spectra of ion trap mass spectrometry analyses. The pelidor tool shows, verifies and converts
-them to mzML and MGF; the C++ access layer comes with a CMake package and a pkg-config file.")
+set(CPACK_PACKAGE_DESCRIPTION "Pelidor reads analysis.zel files: the descriptive fields
+and the spectra of ion trap mass spectrometry analyses. The pelidor tool
+shows, verifies and converts them to mzML and MGF; the C++ access layer
+comes with a CMake package and a pkg-config file.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/platform/TempDir.h"
 #include "tests/tools/pelidor/PelidorRun.h"
@@ -44,15 +45,17 @@ TEST(OpenRefusalTest, TheToolSaysWhatThePathIs) {
     SCOPED_TRACE(refusal.pszName);
     ZENIT::TEST::CTempDir dir;
     const std::string strPath = refusal.fnMake(dir);
-    for (const char* pszCommand : {"info", "spectrum"}) {
-      const SRun run = RunTool({pszCommand, strPath, "0"});
-      SCOPED_TRACE(pszCommand);
+    for (const std::vector<std::string>& vecArgs :
+         std::vector<std::vector<std::string>>{{"info", strPath}, {"spectrum", strPath, "1"}}) {
+      const std::string& strCommand = vecArgs.front();
+      const SRun run = RunTool(vecArgs);
+      SCOPED_TRACE(strCommand);
       EXPECT_EQ(run.nStatus, EXIT_CANNOT_OPEN);
-      EXPECT_EQ(run.strErr.rfind(std::string("pelidor ") + pszCommand + ": ", 0), 0u) << run.strErr;
+      EXPECT_EQ(run.strErr.rfind(std::string("pelidor ") + strCommand + ": ", 0), 0u) << run.strErr;
       ASSERT_EQ(Lines(run.strErr), refusal.pszReason ? 2u : 1u) << run.strErr;
       if (refusal.pszReason == nullptr) continue;
       const std::string strSecond = run.strErr.substr(run.strErr.find('\n') + 1);
-      EXPECT_EQ(strSecond.rfind(std::string("pelidor ") + pszCommand + ": ", 0), 0u) << strSecond;
+      EXPECT_EQ(strSecond.rfind(std::string("pelidor ") + strCommand + ": ", 0), 0u) << strSecond;
       EXPECT_NE(strSecond.find(refusal.pszReason), std::string::npos) << strSecond;
     }
   }
@@ -73,9 +76,9 @@ TEST(OpenRefusalTest, FileThatMayNotBeReadSaysSo) {
   // Whoever may read any file anyway (root; Windows, whose read-only attribute still lets one
   // read) cannot see this refusal.
   if (std::ifstream(strFile).is_open()) GTEST_SKIP() << "this user may read a file without read permission (root?)";
-  for (const char* pszCommand : {"info", "verify"}) {
-    const SRun run = RunTool({pszCommand, dir / "locked.d"});
-    EXPECT_EQ(run.nStatus, EXIT_CANNOT_OPEN) << pszCommand;
+  for (const char* strCommand : {"info", "verify"}) {
+    const SRun run = RunTool({strCommand, dir / "locked.d"});
+    EXPECT_EQ(run.nStatus, EXIT_CANNOT_OPEN) << strCommand;
     EXPECT_NE(run.strErr.find("analysis.zel cannot be read: "), std::string::npos) << run.strErr;
   }
 }
