@@ -49,8 +49,8 @@ void CheckDeflated(const std::string& strBlock, const ZRL::GENERIC::CBinary& bin
                    SContainerReport& report) {
   using ZRL::GENERIC::EInflateCheck;
   size_t nInflated = 0;
-  switch (ZRL::GENERIC::CheckInflate(binStored.GetData(), binStored.GetSize(),
-                                     Tamrel::BLOCK_INFLATED_MAX_SIZE, nInflated)) {
+  const uint8_t* pStored = binStored.IsEmpty() ? nullptr : binStored.GetData();  // an empty one has none
+  switch (ZRL::GENERIC::CheckInflate(pStored, binStored.GetSize(), Tamrel::BLOCK_INFLATED_MAX_SIZE, nInflated)) {
     case EInflateCheck::Complete:
       break;
     case EInflateCheck::Broken:

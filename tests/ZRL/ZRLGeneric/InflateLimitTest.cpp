@@ -27,7 +27,7 @@ std::vector<uint8_t> Counting(size_t n) {
 // The limited inflate and the streamed check must come to the same verdict on every stream and
 // limit: verify says a block is sound exactly when the reader can inflate it.
 TEST(InflateLimit, UncompressAndTheStreamedCheckAgreeOnEveryStreamAndLimit) {
-  const size_t nZeros = 3000000;  // many output windows from a few KB of input
+  const size_t nZeros = 1000000;  // ten output windows from a few KB of input
   const CBinary binZeros = Deflated(std::vector<uint8_t>(nZeros, 0));
   const CBinary binCounting = Deflated(Counting(250000));
   CBinary binTrailing(binCounting);
@@ -60,7 +60,8 @@ TEST(InflateLimit, UncompressAndTheStreamedCheckAgreeOnEveryStreamAndLimit) {
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.strName);
     size_t nInflated = 12345;
-    EXPECT_EQ(CheckInflate(c.binStored.GetData(), c.binStored.GetSize(), c.nLimit, nInflated), c.eExpected);
+    const uint8_t* pStored = c.binStored.IsEmpty() ? nullptr : c.binStored.GetData();  // an empty one has none
+    EXPECT_EQ(CheckInflate(pStored, c.binStored.GetSize(), c.nLimit, nInflated), c.eExpected);
     EXPECT_LE(nInflated, c.nLimit);
     CBinary target("old", 3);
     const bool bInflated = UncompressAtMost(c.binStored, target, c.nLimit);
