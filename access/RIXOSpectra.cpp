@@ -75,8 +75,8 @@ bool RIXOSpectra::GetXYValuesForSpectrum(int nMode, int nIndex, std::vector<doub
     if (m_spCollection->GetSpectrum(spSpectrum, nIndex).HasError() || !spSpectrum) return false;
     std::shared_ptr<ISpecData> spData;
     if (spSpectrum->GetSpecData(spData, nMode).HasError() || !spData) return false;
-    spData->GetXValues(*pX, VUDA::UNIT_DEFAULT);
-    spData->GetYValues(*pY);
+    // Both objects are this call's own and end with it: the arrays are handed over, not copied.
+    spData->TakeXYValues(*pX, *pY, VUDA::UNIT_DEFAULT);
     return true;
   });
 }

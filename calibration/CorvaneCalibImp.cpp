@@ -24,14 +24,26 @@ double QuadraticRaw(double dC0MinusMass, double dC1, double dC2, double dDiscrim
     const double dS = dDiscriminant >= 0.0 ? std::sqrt(dDiscriminant) : 0.0;
     const double dQ = dC1 > 0.0 ? -0.5 * (dC1 + dS) : -0.5 * (dC1 - dS);
     double dRaw = dQ / dC2;
-    // When c1 and c2 differ in sign both roots can be positive, and the far one lies beyond the
-    // turning point of the parabola, off the calibrated branch.
-    if (dRaw < 0.0 || dC1 * dC2 < 0.0)
+    // With a rising slope and a falling curvature both roots can be positive, and the far one
+    // lies beyond the turning point of the parabola, off the calibrated branch. With the
+    // opposite signs the turning point lies at a positive raw value and the far root is the one
+    // on the rising branch: the near one is on the falling side and can be negative.
+    if (dRaw < 0.0 || (dC1 > 0.0 && dC2 < 0.0))
         dRaw = dC0MinusMass / dQ;
     return dRaw;
 }
 
 } // namespace
+
+bool CCorvaneCalibImp::HasIndexScale(const char* szTrace)
+{
+    if (m_cc.m_dPointsPerUnit != 0.0)
+        return true;
+    // Every index would lie at an infinite raw value (or none at all, for index 0).
+    SetCalibrationError(kCalibNotInvertible);
+    CalibTrace(kTraceStrategy, "%s", szTrace);
+    return false;
+}
 
 bool CCorvaneCalibImp::Calibrate(const VectorDouble& vecRaw, const VectorDouble& vecRefMass)
 {
@@ -82,6 +94,8 @@ double CCorvaneCalibImp::DIndexToRaw(double dIndex)
 {
     if (!RequireConstants("CCOrvaneCalibImp::DIndexToRaw: not init"))
         return 0.0;
+    if (!HasIndexScale("CCorvaneCalibImp::DIndexToRaw: m_cc.m_dPointsPerUnit = 0.0"))
+        return 0.0;
     return (static_cast<double>(m_nIndexOffset) + m_cc.m_dIndexStart + dIndex) / m_cc.m_dPointsPerUnit;
 }
 
@@ -106,6 +120,8 @@ int CCorvaneCalibImp::RawToIndex(double dRaw)
 
 int CCorvaneCalibImp::IndexToRaw(const std::vector<int>& vecIndex, VectorDouble& vecRaw)
 {
+    if (!HasIndexScale("CCorvaneCalibImp::IndexToRaw: m_cc.m_dPointsPerUnit = 0.0"))
+        return GetCalibrationError();
     const double dReciprocal = 1.0 / m_cc.m_dPointsPerUnit;
     const double dOffset = static_cast<double>(m_nIndexOffset);
     const double dStart = m_cc.m_dIndexStart;
@@ -117,6 +133,8 @@ int CCorvaneCalibImp::IndexToRaw(const std::vector<int>& vecIndex, VectorDouble&
 
 int CCorvaneCalibImp::DIndexToRaw(const VectorDouble& vecDIndex, VectorDouble& vecRaw)
 {
+    if (!HasIndexScale("CCorvaneCalibImp::DIndexToRaw: m_cc.m_dPointsPerUnit = 0.0"))
+        return GetCalibrationError();
     const double dReciprocal = 1.0 / m_cc.m_dPointsPerUnit;
     const double dOffset = static_cast<double>(m_nIndexOffset);
     const double dStart = m_cc.m_dIndexStart;
@@ -243,9 +261,10 @@ int CCorvaneCalibImp::IndexRangeToMass(int nFirstIndex, std::size_t nCount, Vect
         vecMass.assign(nCount, 0.0);
         return GetCalibrationError();
     }
-    if (m_cc.c1 == 0.0 || m_nCalibError == kCalibNotInitialised) {
-        // Without constants of the index scale every point has raw value 0.0, and with a zero
-        // slope every point fails alike: the one mass of the first point stands for all.
+    if (m_cc.c1 == 0.0 || m_nCalibError == kCalibNotInitialised || m_cc.m_dPointsPerUnit == 0.0) {
+        // Without constants of the index scale, or with a scale of zero points per unit, every
+        // point has raw value 0.0, and with a zero slope every point fails alike: the one mass
+        // of the first point stands for all.
         const double dMass = CCorvaneCalibImp::RawToMass(CCorvaneCalibImp::IndexToRaw(nFirstIndex));
         vecMass.assign(nCount, dMass);
         return GetCalibrationError();

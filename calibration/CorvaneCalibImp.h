@@ -11,8 +11,9 @@ class CCorvaneCalibImp;
 
 // Ion trap calibration (strategy 2): raw = (offset + m_dIndexStart + index) / m_dPointsPerUnit
 // and mass = c0 + c1 * raw + c2 * raw^2. Index conversions need installed constants (error code
-// not 100), mass conversions the calibrated status. Scalar forms never allocate; vector forms
-// size their output once.
+// not 100), mass conversions the calibrated status; index to raw also a non-zero
+// m_dPointsPerUnit (else error code 103, result 0.0, a vector output unchanged). Scalar forms
+// never allocate; vector forms size their output once.
 class CCorvaneCalibImp : public CTypedCalibratorImp<CCorvaneCalibImp, CCorvaneCalibrationConstants>
 {
 public:
@@ -44,6 +45,11 @@ public:
 
     int SetMainCalibConstants(double dC0, double dC1, double dC2, int nMode) override;
     int GetMainCalibConstants(double& dC0, double& dC1, double& dC2, int& nMode) const override;
+
+private:
+    // False, with error code 103 and the trace, when m_dPointsPerUnit is 0.0: the index-to-raw
+    // directions divide by it.
+    bool HasIndexScale(const char* szTrace);
 };
 
 } // namespace ZENIT::VNK

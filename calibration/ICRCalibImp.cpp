@@ -17,6 +17,9 @@ constexpr std::size_t kMinPointsLine = 3;
 constexpr std::size_t kMinPointsParabola = 4;
 constexpr char kNegativeRadicand[] = "CICRCalibrationImp::RawToMAss: negativ radicant";
 constexpr char kNotInvertible[] = "CICRCalibImp::MassToRAw: diff < 0.0";
+// A frequency (or, inverted, a mass) at a pole of the equation, where it divides by zero.
+constexpr char kRawAtPole[] = "CICRCalibImp::RawToMass: frequency at a pole of the calibration";
+constexpr char kMassAtPole[] = "CICRCalibImp::MassToRaw: mass at a pole of the calibration";
 
 bool UsesParabola(int nMode)
 {
@@ -100,14 +103,20 @@ double CICRCalibImp::RawToMass(double dRaw)
         break;
     }
     case kICRModeShifted:
+        if (dRaw == 0.0)
+            return FailICR(kCalibICRUndefined, kRawAtPole);
         dMass = dC / dRaw - dB;
         break;
     case kICRModeLock:
         if (dC * dRaw + 2.0 * dA < 0.0)
             return FailICR(kCalibICRUndefined, kNegativeRadicand);
+        if (dRaw == 0.0)
+            return FailICR(kCalibICRUndefined, kRawAtPole);
         dMass = dA / (dRaw * dRaw) + dC / dRaw + dB;
         break;
     default:
+        if (dB + dRaw == 0.0)
+            return FailICR(kCalibICRUndefined, kRawAtPole);
         dMass = dC / (dB + dRaw);
         break;
     }
@@ -129,6 +138,8 @@ double CICRCalibImp::MassToRaw(double dMass)
     case kICRModeQuadratic:
         return dA / (dMass * dMass) + dC / dMass + dB;
     case kICRModeShifted:
+        if (dB + dMass == 0.0)
+            return FailICR(kCalibICRUndefined, kMassAtPole);
         return dC / (dB + dMass);
     case kICRModeLock: {
         // (m - b) f^2 - c f - a = 0, positive root.

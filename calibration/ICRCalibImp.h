@@ -7,7 +7,8 @@ namespace ZENIT::VNK {
 
 // Cyclotron calibration (strategy 3): the raw value is a frequency f on the linear index scale
 // of the constants, and the mode selects one of four equations between f and the mass with the
-// coefficients a, b and c. Masses must be positive; failures record 106 (or 103).
+// coefficients a, b and c. Masses must be positive, and neither a frequency nor a mass may sit
+// at a pole of its equation; failures record 106 (or 103) and give 0.0.
 class CICRCalibImp : public CTypedCalibratorImp<CICRCalibImp, CICRCalibrationConstants>
 {
 public:

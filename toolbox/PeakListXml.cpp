@@ -40,7 +40,9 @@ void WritePeak(std::ostream& os, const CStandardPeak& peak) {
   if (peak.m_bHasRightIndex) WriteChild(os, "rind", static_cast<double>(peak.m_nRightIndex));
   if (peak.m_bHasAbsIntensity) WriteChild(os, "absi", peak.m_dAbsIntensity);
   if (peak.m_bHasArea) WriteChild(os, "area", peak.m_dArea);
-  if (peak.m_bHasMass && peak.m_bHasWidth) WriteChild(os, "reso", peak.m_dMass / peak.m_dWidth);
+  // A peak of no width has no resolution: an infinite one is no number a reader can take.
+  if (peak.m_bHasMass && peak.m_bHasWidth && peak.m_dWidth != 0.0)
+    WriteChild(os, "reso", peak.m_dMass / peak.m_dWidth);
   if (peak.m_bHasGoodness) WriteChild(os, "goodn", peak.m_dGoodness);
   os << "</pk>\n";
 }

@@ -16,6 +16,14 @@ public:
   virtual CRetCode GetYInterval(std::vector<double>& vecY, double dFrom, double dTo, int32_t nUnit) = 0;
   virtual CRetCode GetXMinMax(double& dMin, double& dMax, int32_t nUnit) = 0;
   virtual CRetCode GetYMinMax(double& dMin, double& dMax) = 0;
+  // X and Y values at once, for a caller that wants both and then lets go of this object: an
+  // implementation may hand over its own arrays instead of copies, after which this object no
+  // longer serves them (its requests report the data missing). This form copies.
+  virtual CRetCode TakeXYValues(std::vector<double>& vecX, std::vector<double>& vecY, int32_t nUnit) {
+    const CRetCode retX = GetXValues(vecX, nUnit);
+    const CRetCode retY = GetYValues(vecY);
+    return retX.HasError() ? retX : retY;
+  }
   virtual ~ISpecData() = default;
 };
 

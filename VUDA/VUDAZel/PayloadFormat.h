@@ -33,9 +33,13 @@ inline constexpr uint32_t PROFILE_DATA_BASE = 96;
 // Any other format word means one signed 32-bit intensity per point.
 inline constexpr uint32_t PROFILE_FORMAT_ZERO_RUN = 0x80030001;
 // The most points a profile may claim. A zero-run coded payload of a few bytes can name any
-// index range, and the vectors are sized by it; this keeps a lying header from exhausting memory
-// while leaving room far beyond any instrument's scan.
-inline constexpr int64_t PROFILE_MAX_POINTS = int64_t{1} << 24;
+// index range, and the vectors are sized by it, so this bound is what one spectrum may cost.
+// It follows the instruments: an ion trap scans at most up to m/z 6000 (its extended range;
+// the normal ranges end at 2000 to 3000), and its finest point spacing, in zoom scans, is about
+// 0.01 mass units (100 points per unit; normal scans take 5 to 20). The widest scan at the
+// finest spacing has 600,000 points; 2^20 leaves three quarters again as much room. At 16 bytes
+// a point once decoded, a profile costs at most 16 MiB.
+inline constexpr int64_t PROFILE_MAX_POINTS = int64_t{1} << 20;
 
 // Sub-records of a line payload's tagged area: 16-bit length (the whole sub-record), 16-bit tag.
 inline constexpr size_t SUBRECORD_HEAD_SIZE = 4;

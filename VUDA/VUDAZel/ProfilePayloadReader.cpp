@@ -6,10 +6,16 @@
 #include "VUDA/VUDAZel/PayloadCalibrator.h"
 #include "VUDA/VUDAZel/PayloadFormat.h"
 #include "VUDA/VUDAZel/PayloadView.h"
+#include "calibration/CalibrationCodes.h"
+#include "ZODS-Core/DataStorageService/Tamrel/TamrelConstants.h"
 
 namespace ZENIT::VUDA::ZEL {
 
 namespace {
+
+// The container must let the largest spectrum blocks inflate: a plain profile of the most
+// points (4 bytes a point) and a line list of as many peaks (8 bytes a peak).
+static_assert(PROFILE_MAX_POINTS * PAYLOAD_WORD_SIZE * 2 <= Tamrel::BLOCK_INFLATED_MAX_SIZE);
 
 // Walks the coded words with the absolute point index p from the first index on: a word >= 0 is
 // the intensity of point p (then p + 1), a word < 0 moves p to the absolute index -word, the
@@ -73,9 +79,13 @@ void DecodeProfilePayload(const ZRL::GENERIC::CBinary& binPayload, std::vector<d
 
   // Point i of either coding has the mass of index i, to the bit as the scalar conversions give
   // it (the vector forms multiply by a reciprocal and can be one bit off), in one call.
-  VNK::CCalibrator calibrator =
-      MakePayloadCalibrator(nFirst, view.SignedWord(PROFILE_WORD_POINTS_PER_UNIT));
-  calibrator.IndexRangeToMass(0, static_cast<size_t>(nCount), vecMass);
+  // A scale the calibration refuses (zero points per unit) would give every point the same
+  // made-up mass: the payload has no masses.
+  const int32_t nPointsPerUnit = view.SignedWord(PROFILE_WORD_POINTS_PER_UNIT);
+  VNK::CCalibrator calibrator = MakePayloadCalibrator(nFirst, nPointsPerUnit);
+  if (calibrator.IndexRangeToMass(0, static_cast<size_t>(nCount), vecMass) != VNK::kCalibOk)
+    view.Reject("profile payload: " + std::to_string(nPointsPerUnit) +
+                " points per mass unit give its points no masses");
 }
 
 }  // namespace ZENIT::VUDA::ZEL

@@ -16,7 +16,8 @@ namespace ZENIT::VUDA::ZEL {
 // (CVUDAZrlException through CPayloadView, naming szOperation): last index below first - 1, more
 // points than PROFILE_MAX_POINTS, intensities past the payload, a coded end (word 0) before the
 // data start or past the payload, a zero run leading backwards or beyond the last point, a value
-// word after the last point.
+// word after the last point. So does a points per unit of 0 when there are points: it gives no
+// mass scale.
 void DecodeProfilePayload(const ZRL::GENERIC::CBinary& binPayload, std::vector<double>& vecMass,
                           std::vector<double>& vecIntensity, const char* szOperation,
                           const char* szSourceUnit);

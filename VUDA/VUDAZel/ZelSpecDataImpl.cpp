@@ -74,6 +74,20 @@ CRetCode CZelSpecDataImpl::GetXValues(std::vector<double>& vecX, int32_t nUnit) 
   return GetCurrentRetCode();
 }
 
+bool CZelSpecDataImpl::TakeValues(std::vector<double>& vecX, std::vector<double>& vecY, int32_t nUnit) {
+  if (nUnit != UNIT_DEFAULT) {
+    ReportException(CVUDAInvalidIndex("CZelSpecDataImpl::GetXValues", SOURCE_UNIT_ZEL_SPEC_DATA_IMPL, __LINE__,
+                                      VUDAERR_UNIT),
+                    SEVERITY_ERROR);
+    return false;
+  }
+  vecX = std::move(m_vecMass);
+  vecY = std::move(m_vecIntensity);
+  m_vecMass.clear();
+  m_vecIntensity.clear();
+  return true;
+}
+
 CRetCode CZelSpecDataImpl::GetXMinMax(double& dMin, double& dMax, int32_t nUnit) const {
   if (nUnit != UNIT_DEFAULT) {
     ReportException(CVUDAInvalidIndex("CZelSpecDataImpl::GetXMinMax", SOURCE_UNIT_ZEL_SPEC_DATA_IMPL, __LINE__,

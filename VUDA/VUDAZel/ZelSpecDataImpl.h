@@ -27,6 +27,9 @@ public:
   // Not provided: both 0 and CVUDANotImplException 16.
   CRetCode GetYMinMax(double& dMin, double& dMax) const;
 
+  // Moves both arrays out, leaving this object without them; the unit as for GetXValues (false,
+  // reported, nothing moved, for another unit).
+  bool TakeValues(std::vector<double>& vecX, std::vector<double>& vecY, int32_t nUnit);
   const std::vector<double>& GetMasses() const noexcept { return m_vecMass; }
   const std::vector<double>& GetIntensities() const noexcept { return m_vecIntensity; }
   int32_t GetDataKind() const noexcept { return m_nDataKind; }

@@ -111,6 +111,11 @@ CRetCode CReadSpecDataProxy::GetYValues(std::vector<double>& vecY) {
   return m_nDataKind == DATA_KIND_LINE ? m_spData->GetYValuesLine(vecY) : m_spData->GetYValuesScan(vecY);
 }
 
+CRetCode CReadSpecDataProxy::TakeXYValues(std::vector<double>& vecX, std::vector<double>& vecY, int32_t nUnit) {
+  ResetCurrentRetCode();
+  return m_spData->TakeXYValues(m_nDataKind, vecX, vecY, nUnit);
+}
+
 CRetCode CReadSpecDataProxy::GetYInterval(std::vector<double>&, double, double, int32_t nUnit) {
   ResetCurrentRetCode();
   return m_nDataKind == DATA_KIND_LINE ? m_spData->GetYIntervalLine(nUnit) : m_spData->GetYIntervalScan(nUnit);

@@ -53,6 +53,8 @@ public:
   CRetCode GetYInterval(std::vector<double>& vecY, double dFrom, double dTo, int32_t nUnit) override;
   CRetCode GetXMinMax(double& dMin, double& dMax, int32_t nUnit) override;
   CRetCode GetYMinMax(double& dMin, double& dMax) override;
+  // Moves the arrays out of the spectrum's data object of this kind and drops that object.
+  CRetCode TakeXYValues(std::vector<double>& vecX, std::vector<double>& vecY, int32_t nUnit) override;
 
   int32_t GetDataKind() const noexcept { return m_nDataKind; }
 

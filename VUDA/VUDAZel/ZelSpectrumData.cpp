@@ -107,6 +107,18 @@ CRetCode CZelSpectrumData::GetYValues(int32_t nDataKind, std::vector<double>& ve
   return GetCurrentRetCode();
 }
 
+CRetCode CZelSpectrumData::TakeXYValues(int32_t nDataKind, std::vector<double>& vecX, std::vector<double>& vecY,
+                                        int32_t nUnit) {
+  if (RequireData(nDataKind) == nullptr) return GetCurrentRetCode();
+  bool& bCreated = nDataKind == DATA_KIND_LINE ? m_bLineCreated : m_bProfileCreated;
+  std::shared_ptr<CZelSpecDataImpl>& spData = nDataKind == DATA_KIND_LINE ? m_spLineData : m_spProfileData;
+  if (spData->TakeValues(vecX, vecY, nUnit)) {
+    spData.reset();
+    bCreated = false;
+  }
+  return GetCurrentRetCode();
+}
+
 CRetCode CZelSpectrumData::GetYInterval(int32_t nDataKind, int32_t nUnit) {
   if (RequireData(nDataKind) == nullptr) return GetCurrentRetCode();
   if (nUnit == UNIT_DEFAULT)

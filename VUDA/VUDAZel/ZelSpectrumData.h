@@ -44,6 +44,10 @@ public:
   CRetCode GetXValuesScan(std::vector<double>& vecX, int32_t nUnit);
   CRetCode GetYValuesLine(std::vector<double>& vecY);
   CRetCode GetYValuesScan(std::vector<double>& vecY);
+  // Both arrays of the kind, moved out of its data object rather than copied; the object is
+  // dropped, so that later requests report it missing until CreateData makes it again. A unit
+  // other than UNIT_DEFAULT: CVUDAInvalidIndex 272, nothing delivered, the object kept.
+  CRetCode TakeXYValues(int32_t nDataKind, std::vector<double>& vecX, std::vector<double>& vecY, int32_t nUnit);
   // Not provided: unit UNIT_DEFAULT CVUDANotImplException 16, another CVUDAInvalidIndex 272.
   CRetCode GetYIntervalLine(int32_t nUnit);
   CRetCode GetYIntervalScan(int32_t nUnit);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "ZRL/ZRLGeneric/Binary.h"
+#include "ZRL/ZRLGeneric/InflateLimit.h"
 #include "ZRL/ZRLGeneric/ZrlConstants.h"
 #include "ZRL/ZRLGeneric/ZrlException.h"
 
@@ -48,8 +49,10 @@ private:
 };
 
 // Runs the stream over all of source: no flush while input remains, then finish until the
-// stream end. Any other outcome, and output beyond the largest CBinary, is a failure.
-bool Transform(const CBinary& source, CBinary& result, EDirection eDirection, int nLevel) {
+// stream end. Any other outcome, output beyond nMaxSize and output beyond the largest CBinary
+// are failures.
+bool Transform(const CBinary& source, CBinary& result, EDirection eDirection, int nLevel,
+               size_t nMaxSize) {
   CZStream stream(eDirection, nLevel);
   if (!stream.IsReady()) return false;
   auto pWindow = std::make_unique_for_overwrite<uint8_t[]>(COMPRESSION_WINDOW_SIZE);
@@ -64,6 +67,7 @@ bool Transform(const CBinary& source, CBinary& result, EDirection eDirection, in
     const int nResult = stream.Step(bFinishing ? Z_FINISH : Z_NO_FLUSH);
     const size_t nProduced = COMPRESSION_WINDOW_SIZE - zs.avail_out;
     if (nResult != Z_OK && nResult != Z_STREAM_END && nResult != Z_BUF_ERROR) return false;
+    if (nProduced > nMaxSize - result.GetSize()) return false;
     if (nProduced > 0) result.Append(pWindow.get(), nProduced);
     // Inflate may reach the stream end before it is asked to finish; bytes after the end of
     // the stream are not part of it.
@@ -74,7 +78,8 @@ bool Transform(const CBinary& source, CBinary& result, EDirection eDirection, in
   }
 }
 
-bool Run(const CBinary& source, CBinary& target, EDirection eDirection, int nLevel) {
+bool Run(const CBinary& source, CBinary& target, EDirection eDirection, int nLevel,
+         size_t nMaxSize = BINARY_MAX_SIZE) {
   if (source.IsEmpty()) {
     target.Clear();
     return false;
@@ -83,7 +88,7 @@ bool Run(const CBinary& source, CBinary& target, EDirection eDirection, int nLev
   CBinary result;
   bool bOk = false;
   try {
-    bOk = Transform(source, result, eDirection, nLevel);
+    bOk = Transform(source, result, eDirection, nLevel, nMaxSize);
   } catch (const CZrlException&) {
     bOk = false;  // the output outgrew a CBinary
   }
@@ -102,6 +107,10 @@ bool CBinary::Compress(CBinary& target, int nLevel) const {
 
 bool CBinary::Uncompress(CBinary& target) const {
   return Run(*this, target, EDirection::Inflate, 0);
+}
+
+bool UncompressAtMost(const CBinary& source, CBinary& target, size_t nMaxSize) {
+  return Run(source, target, EDirection::Inflate, 0, nMaxSize);
 }
 
 }  // namespace ZENIT::ZRL::GENERIC

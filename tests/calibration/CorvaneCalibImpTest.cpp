@@ -50,6 +50,21 @@ const SConversionCase kConversionCases[] = {
     {"TinySlopeLineCannotBeInverted", CorvaneConstants(1.0, 5e-9, 0.0), 0, EOp::MassToRaw, 3.0, 0.0,
      kCalibNotInvertible},
     {"NegativeSlopeLineInverts", CorvaneConstants(1000.0, -2.0, 0.0), 0, EOp::MassToRaw, 800.0, 100.0, kCalibOk},
+    // Zero points per unit put every index at an infinite raw value (index 0 at none): refused.
+    {"ZeroPointsPerUnitGiveAnIndexNoRaw", CorvaneConstants(0.0, 1.0, 0.0, 1000.0, 0.0), 0, EOp::IndexToRaw, 10, 0.0,
+     kCalibNotInvertible},
+    {"ZeroPointsPerUnitGiveIndexZeroNoRaw", CorvaneConstants(0.0, 1.0, 0.0, 0.0, 0.0), 0, EOp::DIndexToRaw, 0.0, 0.0,
+     kCalibNotInvertible},
+    // A falling slope under a rising curvature turns at raw 2.5; masses beyond it lie on the
+    // rising branch, whose root is the far one. The near root is negative there (m > c0), or on
+    // the falling branch (m < c0).
+    {"RisingParabolaOnFallingLineInvertsOnItsRisingBranch", CorvaneConstants(10.0, -0.001, 2e-4), 0, EOp::MassToRaw,
+     11.9, 100.0, kCalibOk},
+    {"RisingParabolaOnFallingLineTakesTheRisingOfTwoPositiveRoots", CorvaneConstants(10.0, -0.001, 2e-4), 0,
+     EOp::MassToRaw, 9.9995, (5.0 + std::sqrt(15.0)) / 2.0, kCalibOk},
+    // The opposite signs turn at raw 2500: the rising branch is the near root.
+    {"FallingParabolaOnRisingLineInvertsOnItsRisingBranch", CorvaneConstants(10.0, 1.0, -2e-4), 0, EOp::MassToRaw,
+     108.0, 100.0, kCalibOk},
     {"RawFarBeyondIntRangeSaturates", kProfile, 0, EOp::RawToIndex, 1e300, 2147483647.0, kCalibOk},
     {"NotANumberGivesIndexZero", kProfile, 0, EOp::RawToIndex, std::nan(""), 0.0, kCalibOk},
 };
@@ -93,8 +108,9 @@ TEST(CorvaneUncalibrated, ClearedErrorLetsIndexConversionsRunButNotMassConversio
 {
     CCorvaneCalibImp imp;
     imp.SetCalibrationError(kCalibOk);
-    // Default constants: zero points per unit divide by zero, as the instrument never sends.
-    EXPECT_TRUE(std::isinf(imp.IndexToRaw(10)));
+    // Default constants: zero points per unit, which give an index no raw value.
+    EXPECT_EQ(imp.IndexToRaw(10), 0.0);
+    EXPECT_EQ(imp.GetCalibrationError(), kCalibNotInvertible);
     EXPECT_EQ(imp.RawToMass(10.0), 0.0);
     EXPECT_EQ(imp.GetCalibrationError(), kCalibNotInitialised);
 }
@@ -236,6 +252,50 @@ TEST(CorvaneVectorForms, ZeroSlopeLeavesOutputsUnchanged)
     EXPECT_EQ(vecOut, std::vector<double>{42.0});
 }
 
+TEST(CorvaneVectorForms, ZeroPointsPerUnitLeaveIndexOutputsUnchanged)
+{
+    CCorvaneCalibImp imp;
+    imp.SetCalibConstants(CorvaneConstants(0.0, 1.0, 0.0, 1000.0, 0.0));
+    std::vector<double> vecOut{42.0};
+    EXPECT_EQ(imp.IndexToRaw(std::vector<int>{0, 1}, vecOut), kCalibNotInvertible);
+    EXPECT_EQ(vecOut, std::vector<double>{42.0});
+    imp.SetCalibrationError(kCalibOk);
+    EXPECT_EQ(imp.DIndexToRaw(std::vector<double>{0.0, 1.5}, vecOut), kCalibNotInvertible);
+    EXPECT_EQ(vecOut, std::vector<double>{42.0});
+}
+
+// Both forms choose the same root for either pairing of signs: the one on the rising branch,
+// which maps back to the mass.
+TEST(CorvaneVectorForms, InverseChoosesTheScalarRootForCurvatureAgainstTheSlope)
+{
+    const CCorvaneCalibrationConstants constants[] = {
+        CorvaneConstants(10.0, -0.001, 2e-4),
+        CorvaneConstants(3500.0, -1.1, 2e-5),
+        CorvaneConstants(3.0, 1.1, -2e-5),
+    };
+    for (const auto& cc : constants) {
+        SCOPED_TRACE(cc.c1);
+        CCorvaneCalibImp imp;
+        imp.SetCalibConstants(cc);
+        const double dTurn = -cc.c1 / (2.0 * cc.c2);
+        std::vector<double> vecMass;
+        for (double dRaw : {0.0, 0.5, 2.0, 50.0, 3000.0, 40000.0}) {
+            // Raw values on the rising branch of each parabola only.
+            if ((cc.c2 > 0.0) == (dRaw > dTurn))
+                vecMass.push_back(imp.RawToMass(dRaw));
+        }
+        ASSERT_FALSE(vecMass.empty());
+        std::vector<double> vecRaw;
+        ASSERT_EQ(imp.MassToRaw(vecMass, vecRaw), kCalibOk);
+        for (std::size_t k = 0; k < vecMass.size(); ++k) {
+            const double dScalar = imp.MassToRaw(vecMass[k]);
+            EXPECT_GE(dScalar, 0.0) << vecMass[k];
+            EXPECT_NEAR(vecRaw[k], dScalar, 1e-9 * std::fmax(1.0, dScalar)) << vecMass[k];
+            EXPECT_NEAR(imp.RawToMass(dScalar), vecMass[k], 1e-9 * std::fabs(vecMass[k])) << vecMass[k];
+        }
+    }
+}
+
 TEST(CorvaneVectorForms, WorkInPlace)
 {
     CCorvaneCalibImp imp;
@@ -263,7 +323,8 @@ TEST(CorvaneRoundTrip, MassToRawInvertsRawToMassOverTheCalibratedRange)
         {"Parabola", CorvaneConstants(0.25, 0.998, 3e-6)},
         {"StrongParabola", CorvaneConstants(12.0, 0.5, 2e-4)},
         {"FallingParabola", CorvaneConstants(3.0, 1.1, -2e-5)},
-        {"RisingParabolaOnFallingLine", CorvaneConstants(3500.0, -1.1, 2e-5)},
+        // Turns at raw 2.5, below the range: the range lies on the rising branch.
+        {"RisingParabolaOnFallingLine", CorvaneConstants(10.0, -0.001, 2e-4)},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.szName);

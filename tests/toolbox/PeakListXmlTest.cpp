@@ -72,7 +72,7 @@ TEST(PeakListXml, EmptyListWritesOnlyTheRoot) {
             "<?xml version=\"1.0\"?>\n<pklist creator=\"VNK 1_1_37_0\">\n</pklist>\n");
 }
 
-TEST(PeakListXml, WritesOnlyPresentFieldsAndResolutionOnlyWithMassAndWidth) {
+TEST(PeakListXml, WritesOnlyPresentFieldsAndResolutionOnlyWithMassAndNonZeroWidth) {
   struct Case {
     const char* szName;
     void (*setUp)(CStandardPeak&);
@@ -83,6 +83,11 @@ TEST(PeakListXml, WritesOnlyPresentFieldsAndResolutionOnlyWithMassAndWidth) {
        "<mass>500</mass>\n<reso>2000</reso>\n"},
       {"width without mass", [](CStandardPeak& p) { p.SetWidth(0.25); }, ""},
       {"mass without width", [](CStandardPeak& p) { p.SetMass(500.0); }, "<mass>500</mass>\n"},
+      // Mass over a zero width is no resolution, not an infinite one.
+      {"mass and zero width", [](CStandardPeak& p) { p.SetMass(500.0), p.SetWidth(0.0); }, "<mass>500</mass>\n"},
+      {"mass and negative zero width", [](CStandardPeak& p) { p.SetMass(500.0), p.SetWidth(-0.0); },
+       "<mass>500</mass>\n"},
+      {"zero mass and zero width", [](CStandardPeak& p) { p.SetMass(0.0), p.SetWidth(0.0); }, "<mass>0</mass>\n"},
       {"left index only", [](CStandardPeak& p) { p.SetLeftIndex(42); },
        "<lind>42</lind>\n<rind>42</rind>\n"},
       {"right index only", [](CStandardPeak& p) { p.SetRightIndex(-3); }, "<rind>-3</rind>\n"},
@@ -143,7 +148,7 @@ TEST(PeakListXml, OutputIsWellFormedXml) {
   full.SetAbsIntensity(1500.5);
   full.SetArea(-321.0);
   full.SetGoodness(0.75);
-  CStandardPeak zeroWidth;  // resolution is infinite
+  CStandardPeak zeroWidth;  // no resolution
   zeroWidth.SetMass(100.0);
   zeroWidth.SetWidth(0.0);
   CStandardPeak notANumber;

@@ -8,6 +8,8 @@
 #include "ZODS-Core/DataStorageService/Tamrel/Directory.h"
 #include "ZODS-Core/DataStorageService/Tamrel/Session.h"
 #include "ZODS-Core/DataStorageService/Tamrel/Tamrel.h"
+#include "ZODS-Core/DataStorageService/Tamrel/TamrelConstants.h"
+#include "ZRL/ZRLGeneric/InflateLimit.h"
 #include "platform/FileSystem.h"
 
 namespace ZENIT::PELIDOR {
@@ -40,17 +42,41 @@ void CheckSession(size_t nIndex, const CTamrel::CSession& session, SContainerRep
   }
 }
 
+// A deflated payload that readers cannot inflate within the block limit is handed to them as
+// stored, which no record decoder accepts: damage, although its checksum holds. The stream is
+// run through a scratch window, so the check costs the same memory whatever the block claims.
+void CheckDeflated(const std::string& strBlock, const ZRL::GENERIC::CBinary& binStored,
+                   SContainerReport& report) {
+  using ZRL::GENERIC::EInflateCheck;
+  size_t nInflated = 0;
+  const uint8_t* pStored = binStored.IsEmpty() ? nullptr : binStored.GetData();  // an empty one has none
+  switch (ZRL::GENERIC::CheckInflate(pStored, binStored.GetSize(), Tamrel::BLOCK_INFLATED_MAX_SIZE, nInflated)) {
+    case EInflateCheck::Complete:
+      break;
+    case EInflateCheck::Broken:
+      report.vecDamage.push_back(strBlock + ": its compressed contents do not inflate");
+      break;
+    case EInflateCheck::TooLarge:
+      report.vecDamage.push_back(strBlock + ": its compressed contents inflate to more than the " +
+                                 std::to_string(Tamrel::BLOCK_INFLATED_MAX_SIZE) +
+                                 " bytes a block may hold");
+      break;
+  }
+}
+
 void CheckBlocks(size_t nIndex, const CTamrel::CSession& session, SContainerReport& report) {
   for (const CTamrel::CDirectory::DirEntry& entry : session.GetDirectory().GetEntries()) {
     const std::string strBlock = SessionName(nIndex, session) + ", " + BlockName(entry);
     try {
       CTamrel::SDataBlock block;
       uint32_t nPosition = entry.m_nPosition;
-      session.ReadDataBlockDirect(nPosition, block);
+      const bool bCompressed = session.ReadStoredBlock(nPosition, block);
       if (block.nUniqueID != entry.m_nUniqueID)
         report.vecDamage.push_back(strBlock + ": another block lies there");
       else if (!block.bChecksumOK)
         report.vecDamage.push_back(strBlock + ": its checksum does not match its contents");
+      else if (bCompressed)
+        CheckDeflated(strBlock, block.binData, report);
     } catch (const std::exception& e) {
       report.vecDamage.push_back(strBlock + ": cannot be read: " + e.what());
     }

@@ -22,7 +22,8 @@ struct SContainerReport {
 // Checks the analysis file of a directory with the container's own reading: the file header,
 // that the sessions follow each other to the end of the file, each session's directory and
 // checksum, and the file checksum over the sessions. With bReadBlocks every block is read as
-// well and its checksum compared, which reads the whole file, one block at a time.
+// well and its checksum compared, which reads the whole file, one block at a time; a compressed
+// block must also inflate, within the size a block may reach, in a fixed scratch window.
 SContainerReport CheckContainer(const std::string& strDirectory, bool bReadBlocks);
 
 }  // namespace ZENIT::PELIDOR

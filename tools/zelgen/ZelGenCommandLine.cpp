@@ -81,7 +81,7 @@ SZelGenOptions ParseCommandLine(const std::vector<std::string>& vecArgs) {
   using FValue = std::function<void(const std::string& strOption, const std::string& strValue)>;
   const std::map<std::string, FValue> mapValued = {
       {"--spectra", [&](auto& o, auto& v) { options.nSpectra = static_cast<uint32_t>(ParseUnsigned(o, v, 0, 10000000)); }},
-      {"--points", [&](auto& o, auto& v) { s.content.nPointsPerProfile = static_cast<uint32_t>(ParseUnsigned(o, v, 1, 10000000)); }},
+      {"--points", [&](auto& o, auto& v) { s.content.nPointsPerProfile = static_cast<uint32_t>(ParseUnsigned(o, v, 1, ZELWRITER::PROFILE_MAX_POINTS)); }},
       {"--points-per-unit", [&](auto& o, auto& v) { s.content.nPointsPerUnit = static_cast<int32_t>(ParseUnsigned(o, v, 1, 1000)); }},
       {"--ms-levels", [&](auto& o, auto& v) { s.content.nMaxMsLevel = static_cast<int>(ParseUnsigned(o, v, 1, 3)); }},
       {"--seed", [&](auto& o, auto& v) { s.content.nSeed = ParseUnsigned(o, v, 0, std::numeric_limits<uint64_t>::max()); }},
@@ -192,7 +192,7 @@ of the strongest ions, with rising retention time. The same options give the sam
 
 Content:
   -n, --spectra N            number of spectra (default 30)
-      --points N             data points per profile (default 1000)
+      --points N             data points per profile (default 1000, at most 1048576)
       --points-per-unit N    profile points per mass unit (default 10)
       --ms-levels N          highest MS level: 1 (full scans only), 2 (MS1, MS2, MS2) or
                              3 (MS1, MS2, MS3) (default 3)

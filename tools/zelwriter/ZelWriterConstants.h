@@ -41,6 +41,8 @@ inline constexpr size_t PROFILE_WORD_DATA_GAP = 12;  // intensities start at hea
 inline constexpr size_t PROFILE_WORD_POINTS_PER_UNIT = 18;
 inline constexpr size_t PROFILE_WORD_FIRST_INDEX = 20;
 inline constexpr size_t PROFILE_WORD_LAST_INDEX = 21;
+// Readers refuse a profile of more points, as no instrument's scan has that many.
+inline constexpr uint32_t PROFILE_MAX_POINTS = uint32_t{1} << 20;
 
 // Format word of a profile payload; any other value means one integer per point.
 inline constexpr uint32_t PROFILE_FORMAT_PLAIN = 0;

@@ -7,6 +7,7 @@
 
 #include "ZODS-Core/DataStorageService/Tamrel/TamrelDiagnostics.h"
 #include "ZODS-Core/DataStorageService/Tamrel/TamrelFormat.h"
+#include "ZRL/ZRLGeneric/InflateLimit.h"
 
 namespace Tamrel {
 
@@ -26,7 +27,7 @@ CTamrel::CSession::CSession(CTamrel& tamrel, uint32_t nPosition,
     : m_pTamrel(&tamrel), m_nPosition(nPosition), m_directory(version) {}
 
 uint64_t CTamrel::CSession::ReadBlock(uint64_t nPosition, const SReadControl& control,
-                                      SDataBlock& block) const {
+                                      SDataBlock& block, bool* pbCompressed) const {
   const CTamrel& tamrel = *m_pTamrel;
   const uint64_t nFileSize = tamrel.m_nFileSize;
   const auto Fail = [&](uint32_t nCode, const char* pszText) {
@@ -83,8 +84,8 @@ uint64_t CTamrel::CSession::ReadBlock(uint64_t nPosition, const SReadControl& co
   }
 
   if (header.IsCompressed() && control.bInflate) {
-    // A payload that does not inflate is handed out as stored.
-    CBinary(pStored, nStored).Uncompress(block.binData);
+    // A payload that does not inflate, or would inflate past the limit, is handed out as stored.
+    ZENIT::ZRL::GENERIC::UncompressAtMost(CBinary(pStored, nStored), block.binData, BLOCK_INFLATED_MAX_SIZE);
   } else {
     block.binData.Assign(pStored, nStored);
   }
@@ -97,6 +98,7 @@ uint64_t CTamrel::CSession::ReadBlock(uint64_t nPosition, const SReadControl& co
     block.binData.Resize(nSplit);
   }
 
+  if (pbCompressed) *pbCompressed = header.IsCompressed();
   block.nType = header.nType;
   block.nUniqueID = header.nUniqueID;
   block.nAttributes = header.nAttributes;
@@ -130,6 +132,14 @@ void CTamrel::CSession::ReadDataBlockDirect(uint32_t& nPosition, uint32_t nSplit
   SReadControl control;
   control.oSplit = nSplit;
   nPosition = Clamp32(ReadBlock(nPosition, control, block));
+}
+
+bool CTamrel::CSession::ReadStoredBlock(uint32_t& nPosition, SDataBlock& block) const {
+  SReadControl control;
+  control.bInflate = false;
+  bool bCompressed = false;
+  nPosition = Clamp32(ReadBlock(nPosition, control, block, &bCompressed));
+  return bCompressed;
 }
 
 bool CTamrel::CSession::ReadDataBlockByID(uint32_t nUniqueID, SDataBlock& block) const {

@@ -28,6 +28,9 @@ public:
   // As above, the payload split after nSplit bytes into binData and binRest; a shorter payload
   // fails with TAMREL_ERR_SPLIT.
   void ReadDataBlockDirect(uint32_t& nPosition, uint32_t nSplit, SDataBlock& block) const;
+  // As the first form, but the payload is handed out as stored, deflated or not; true when it
+  // is stored deflated. For checks of the stored bytes, which must not hold an inflated copy.
+  bool ReadStoredBlock(uint32_t& nPosition, SDataBlock& block) const;
   // The block of an ID that the directory holds, read with one positioned read.
   bool ReadDataBlockByID(uint32_t nUniqueID, SDataBlock& block) const;
 
@@ -66,8 +69,10 @@ protected:
     bool bInflate = true;
   };
   // Reads the block at the position; returns the position after it (slack included), which may
-  // lie beyond 32 bits for a damaged length.
-  uint64_t ReadBlock(uint64_t nPosition, const SReadControl& control, SDataBlock& block) const;
+  // lie beyond 32 bits for a damaged length. pbCompressed, when given, receives whether the
+  // payload is stored deflated.
+  uint64_t ReadBlock(uint64_t nPosition, const SReadControl& control, SDataBlock& block,
+                     bool* pbCompressed = nullptr) const;
   // The session header at the session's position. A short read (logged when a line is given)
   // and a wrong magic (logged as "<who>: Magic mismatch @ ...") fail with
   // TAMREL_ERR_SESSION_HEADER.

@@ -63,6 +63,14 @@ inline constexpr uint32_t DIRECTORY_SMALL_RESERVE = 5000;
 
 // Deflate level of compressed block payloads.
 inline constexpr int COMPRESSION_LEVEL = 1;
+// The most bytes a compressed payload may inflate to; past it the block reads as one whose
+// stream is broken (its stored bytes are handed out). A few KB of deflated zeros can claim
+// gigabytes, and the stored size says nothing about the inflated one. The largest blocks an
+// acquisition writes are a profile of the most points a profile may have (2^20 points, 4 bytes
+// each: 4 MiB), a line list of as many peaks (8 bytes each: 8 MiB), the variable table (well
+// under 1 MiB) and the summary collection (about 64 bytes per spectrum). 32 MiB leaves 4 to 8
+// times the room of a spectrum and holds the collection of half a million spectra.
+inline constexpr uint32_t BLOCK_INFLATED_MAX_SIZE = uint32_t{32} << 20;
 
 // The container runtime. Handles of containers idle this long are released, containers unused
 // this long are destroyed; files of writing containers are flushed at most this often (all in

@@ -120,6 +120,18 @@ TEST(ProfilePayloadReader, AnyOtherFormatWordIsPlain) {
   EXPECT_EQ(Decode(binPayload).vecIntensity, (std::vector<double>{1, 2}));
 }
 
+// The bound is what instruments can scan with room to spare, and real profiles of many points
+// must still read; a profile of no points needs no mass scale.
+TEST(ProfilePayloadReader, ReadsTheLargestProfileAndAnEmptyOneOfAnyScale) {
+  const int32_t nLast = static_cast<int32_t>(PROFILE_MAX_POINTS) - 1;
+  const SDecoded decoded = Decode(ZeroRunPayload(0, nLast, 100, {7, -nLast, 9}));
+  ASSERT_EQ(decoded.vecIntensity.size(), static_cast<size_t>(PROFILE_MAX_POINTS));
+  EXPECT_EQ(decoded.vecIntensity.front(), 7.0);
+  EXPECT_EQ(decoded.vecIntensity.back(), 9.0);
+  EXPECT_EQ(decoded.vecMass.back(), nLast / 100.0);
+  EXPECT_TRUE(Decode(ZeroRunPayload(100, 99, 0, {})).vecMass.empty());
+}
+
 TEST(ProfilePayloadReader, LastIndexJustBelowTheFirstGivesNoPoints) {
   const SDecoded decoded = Decode(ZeroRunPayload(100, 99, 10, {}));
   EXPECT_TRUE(decoded.vecMass.empty());
@@ -146,6 +158,12 @@ TEST(ProfilePayloadReader, RejectsPayloadsThatLieAboutTheirLayout) {
       {"plain points past the payload", Patched(binPlain, PROFILE_WORD_LAST_INDEX, 1003)},
       {"plain data start past the payload", Patched(binPlain, PROFILE_WORD_DATA_GAP, 0xFFFFFFFC)},
       {"more points than a profile may have", Patched(binCoded, PROFILE_WORD_LAST_INDEX, 0x7FFFFFFF)},
+      // Coded with no words, the claim costs the payload nothing.
+      {"2^24 points of nothing", ZeroRunPayload(1, 1 << 24, 10, {})},
+      {"one point more than a profile may have",
+       ZeroRunPayload(0, static_cast<int32_t>(PROFILE_MAX_POINTS), 10, {})},
+      {"zero points per unit", Patched(binPlain, PROFILE_WORD_POINTS_PER_UNIT, 0)},
+      {"coded, zero points per unit", ZeroRunPayload(0, 4, 0, {5, -3, 1})},
       {"word 0 smaller than the data start", Patched(binCoded, PROFILE_WORD_TOTAL_SIZE, 95)},
       {"word 0 before a gap's end", Patched(binCoded, PROFILE_WORD_DATA_GAP, 16)},
       {"word 0 past the payload", Patched(binCoded, PROFILE_WORD_TOTAL_SIZE, 96 + 16)},

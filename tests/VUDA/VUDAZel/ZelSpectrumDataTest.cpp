@@ -155,6 +155,29 @@ TEST_F(ZelSpectrumDataTest, OperationsNotProvidedAnswerTheirCodes) {
   }
 }
 
+// Taking hands the decoded arrays over instead of copying them; the view then holds no data of
+// its kind, until the spectrum is asked for that kind again. A wrong unit moves nothing.
+TEST_F(ZelSpectrumDataTest, TakingTheArraysHandsThemOverAndLeavesTheKindToBeReadAgain) {
+  auto spSpectrum = Spectrum(CItemFile::Entry(3));
+  std::shared_ptr<ISpecData> spProfile;
+  ASSERT_TRUE(spSpectrum->GetSpecData(spProfile, DATA_KIND_PROFILE).IsSuccess());
+  std::vector<double> vecX{9.0}, vecY{9.0};
+  EXPECT_TRUE(HoldsError<CVUDAInvalidIndex>(spProfile->TakeXYValues(vecX, vecY, UNIT_DEFAULT + 1), VUDAERR_UNIT));
+  EXPECT_EQ(vecX, std::vector<double>{9.0});
+  EXPECT_TRUE(spProfile->TakeXYValues(vecX, vecY, UNIT_DEFAULT).IsSuccess());
+  EXPECT_EQ(vecX, (std::vector<double>{100.0, 100.1, 100.2, 100.3, 100.4}));
+  EXPECT_EQ(vecY, (std::vector<double>{5, 0, 0, 7, 0}));
+
+  std::vector<double> vecAgain;
+  EXPECT_TRUE(HoldsError<CVUDAInvalidIndex>(spProfile->GetXValues(vecAgain, UNIT_DEFAULT), VUDAERR_NO_PROFILE_DATA));
+  EXPECT_TRUE(HoldsError<CVUDAInvalidIndex>(spProfile->TakeXYValues(vecAgain, vecAgain, UNIT_DEFAULT),
+                                            VUDAERR_NO_PROFILE_DATA));
+  std::shared_ptr<ISpecData> spAgain;
+  ASSERT_TRUE(spSpectrum->GetSpecData(spAgain, DATA_KIND_PROFILE).IsSuccess());
+  EXPECT_TRUE(spAgain->GetYValues(vecAgain).IsSuccess());
+  EXPECT_EQ(vecAgain, vecY);
+}
+
 TEST_F(ZelSpectrumDataTest, MissingDataIsReportedAndItsViewSaysSo) {
   auto spSpectrum = Spectrum(CItemFile::Entry(4));
   std::shared_ptr<ISpecData> spProfile;

@@ -35,6 +35,34 @@ void ExpectSound(const std::string& strPath, const std::vector<SExpectedBlock>& 
 
 using TamrelDirectWrite = CRuntimeTest;
 
+// A few KB of deflated zeros can claim any size: a reader inflates a block up to the limit and
+// hands a larger one out as stored, as it does a broken stream; a check sees it deflated.
+TEST_F(TamrelDirectWrite, DeflatedBlockInflatesUpToTheBlockLimitAndNoFurther) {
+  const std::string strPath = m_dir / "analysis.zel";
+  CTamrel::CreateNew(strPath)->Close();
+  uint32_t nAtLimit = 0, nPastLimit = 0;
+  {
+    CHeld writing(strPath, CTamrel::EAccess::Writable);
+    std::vector<uint8_t> vecZeros(BLOCK_INFLATED_MAX_SIZE, 0);
+    nAtLimit = writing->AddDataBlockDirect(DATABLOCK_MISC, 0, {}, CBinary(vecZeros.data(), vecZeros.size()));
+    vecZeros.push_back(0);
+    nPastLimit = writing->AddDataBlockDirect(DATABLOCK_MISC, 0, {}, CBinary(vecZeros.data(), vecZeros.size()));
+  }
+  const CTamrel tamrel(strPath, true);
+  const auto atLimit = tamrel.ReadDataBlock(nAtLimit);
+  EXPECT_TRUE(atLimit.bChecksumOK);
+  EXPECT_EQ(atLimit.binData.GetSize(), BLOCK_INFLATED_MAX_SIZE);
+  const auto pastLimit = tamrel.ReadDataBlock(nPastLimit);
+  EXPECT_TRUE(pastLimit.bChecksumOK);
+  EXPECT_LT(pastLimit.binData.GetSize(), 1000000u);  // the stored stream
+
+  uint32_t nPosition = PositionOf(tamrel, nPastLimit);
+  CTamrel::SDataBlock stored;
+  EXPECT_TRUE(tamrel.FindSession(nPastLimit).ReadStoredBlock(nPosition, stored));
+  EXPECT_EQ(stored.binData, pastLimit.binData);
+  EXPECT_EQ(nPosition, PositionOf(tamrel, nPastLimit) + BLOCK_FRAME_SIZE + stored.binData.GetSize());
+}
+
 TEST_F(TamrelDirectWrite, SessionIsClosedWhenItHoldsTheBlockLimit) {
   const std::string strPath = m_dir / "analysis.zel";
   CTamrel::CreateNew(strPath)->Close();

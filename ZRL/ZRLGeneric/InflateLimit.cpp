@@ -1,0 +1,46 @@
+#include "ZRL/ZRLGeneric/InflateLimit.h"
+
+#include <zlib.h>
+
+#include <cstring>
+#include <memory>
+
+#include "ZRL/ZRLGeneric/ZrlConstants.h"
+
+namespace ZENIT::ZRL::GENERIC {
+
+EInflateCheck CheckInflate(const uint8_t* pStored, size_t nStored, size_t nMaxSize, size_t& nInflated) {
+  nInflated = 0;
+  // An empty buffer is no stream, and zlib counts input in 32 bits.
+  if (nStored == 0 || nStored > BINARY_MAX_SIZE) return EInflateCheck::Broken;
+  z_stream zs;
+  std::memset(&zs, 0, sizeof zs);
+  if (inflateInit(&zs) != Z_OK) return EInflateCheck::Broken;
+  const auto pWindow = std::make_unique_for_overwrite<uint8_t[]>(COMPRESSION_WINDOW_SIZE);
+  zs.next_in = const_cast<Bytef*>(pStored);
+  zs.avail_in = static_cast<uInt>(nStored);
+
+  EInflateCheck eResult = EInflateCheck::Broken;
+  for (;;) {
+    zs.next_out = pWindow.get();
+    zs.avail_out = static_cast<uInt>(COMPRESSION_WINDOW_SIZE);
+    const int nStep = inflate(&zs, Z_NO_FLUSH);
+    const size_t nProduced = COMPRESSION_WINDOW_SIZE - zs.avail_out;
+    if (nProduced > nMaxSize - nInflated) {
+      nInflated = nMaxSize;
+      eResult = EInflateCheck::TooLarge;
+      break;
+    }
+    nInflated += nProduced;
+    if (nStep == Z_STREAM_END) {
+      eResult = EInflateCheck::Complete;
+      break;
+    }
+    // No progress with input used up (or any error): the stream stops short of its end.
+    if (nStep != Z_OK || (nProduced == 0 && zs.avail_in == 0)) break;
+  }
+  inflateEnd(&zs);
+  return eResult;
+}
+
+}  // namespace ZENIT::ZRL::GENERIC
