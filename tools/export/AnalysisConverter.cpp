@@ -76,7 +76,7 @@ SConversionResult CAnalysisConverter::Convert(const std::string& strInput, const
   COutputFile file(strOutput, m_options.bGzip);
   std::optional<CMzmlWriter> mzml;
   std::optional<CMgfWriter> mgf;
-  if (m_options.eFormat == EFormat::Mzml) mzml.emplace(file, SMzmlOptions{m_options.bIndexed, m_options.bZlib}, run);
+  if (m_options.eFormat == EFormat::Mzml) mzml.emplace(file, SMzmlOptions{m_options.bIndexed, m_options.bZlib, m_options.eMzNumpress, m_options.eIntensityNumpress}, run);
   else mgf.emplace(file, reader.GetAnalysisName());
 
   SConversionResult result;
@@ -90,7 +90,10 @@ SConversionResult CAnalysisConverter::Convert(const std::string& strInput, const
     }
     progress.Done();
   }
-  if (mzml) mzml->Finish();
+  if (mzml) {
+    mzml->Finish();
+    result.nArraysWithoutNumpress = mzml->GetArraysWithoutNumpress();
+  }
   file.Commit();
   return result;
 }

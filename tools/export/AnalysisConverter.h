@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/export/AnalysisReader.h"
+#include "tools/export/Numpress.h"
 
 namespace ZENIT::EXPORT {
 
@@ -17,6 +18,8 @@ struct SConvertOptions {
   EDataChoice eData = EDataChoice::LineElseProfile;
   std::optional<int32_t> nMsLevel;  // export only spectra of this MS level
   bool bGzip = false;
+  ENumpress eMzNumpress = ENumpress::None;         // mzML only: None or Linear
+  ENumpress eIntensityNumpress = ENumpress::None;  // mzML only: None, Slof or Pic
 };
 
 // Told how conversions advance. Conversions running on several threads call it at once.
@@ -34,6 +37,9 @@ struct SConversionResult {
   // Spectra that had none of the data asked for and were written without points: the access
   // layer cannot tell a spectrum without such data from one whose data cannot be read.
   int32_t nSpectraWithoutData = 0;
+  // Arrays written as plain 64-bit floats because the numpress codec asked for cannot store one
+  // of their values (negative intensities, for instance).
+  int64_t nArraysWithoutNumpress = 0;
 };
 
 // Converts one analysis into one mzML or MGF file. Reading and writing run as one stream, one

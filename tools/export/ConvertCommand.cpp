@@ -26,6 +26,12 @@ const char* const CONVERT_HELP =
     "      --format F       mzml (default) or mgf\n"
     "      --indexed        indexedmzML: spectrum offsets and the file's SHA-1 checksum\n"
     "      --no-zlib        arrays not compressed (default: zlib)\n"
+    "      --numpress LIST  MS-Numpress compression before zlib (or alone with --no-zlib):\n"
+    "                       linear for m/z, slof or pic for intensities, joined by commas\n"
+    "                       (linear keeps about 9 significant digits of m/z, slof about 4\n"
+    "                       of intensities, pic rounds intensities to whole counts); an\n"
+    "                       array with a value the codec cannot store (slof and pic: a\n"
+    "                       negative one) is written without numpress, and counted\n"
     "      --line           line spectra only (a spectrum without one is written empty)\n"
     "      --profile        profile spectra only (likewise)\n"
     "                       default: the line spectrum where there is one, else the profile\n"
@@ -65,6 +71,9 @@ EConvertStatus RunConvert(const std::vector<std::string>& vecArgs, std::ostream&
     if (outcome.result.nSpectraWithoutData > 0)
       err << ERROR_PREFIX << strInput << ": " << outcome.result.nSpectraWithoutData
           << " spectra had none of the data asked for and were written without points\n";
+    if (outcome.result.nArraysWithoutNumpress > 0)
+      err << ERROR_PREFIX << strInput << ": " << outcome.result.nArraysWithoutNumpress
+          << " arrays held values numpress cannot store (negative or out of range) and were written without it\n";
   }
   if (bFailed) return EConvertStatus::Failed;
   return bCannotOpen ? EConvertStatus::CannotOpen : EConvertStatus::Ok;

@@ -58,6 +58,25 @@ std::string OutputName(const std::string& strInput, const SConvertOptions& optio
   return strName;
 }
 
+// A comma-separated list: linear (m/z) and at most one of slof and pic (intensities).
+void ParseNumpress(const std::string& strValue, SConvertOptions& options) {
+  options.eMzNumpress = options.eIntensityNumpress = ENumpress::None;
+  size_t nStart = 0;
+  while (nStart <= strValue.size()) {
+    const size_t nEnd = std::min(strValue.find(',', nStart), strValue.size());
+    const std::string strCodec = Lower(strValue.substr(nStart, nEnd - nStart));
+    if (strCodec == "linear") {
+      options.eMzNumpress = ENumpress::Linear;
+    } else if (strCodec == "slof" || strCodec == "pic") {
+      if (options.eIntensityNumpress != ENumpress::None) throw CConvertUsageError("--numpress takes slof or pic, not both");
+      options.eIntensityNumpress = strCodec == "slof" ? ENumpress::Slof : ENumpress::Pic;
+    } else {
+      throw CConvertUsageError("--numpress takes linear, slof and pic, separated by commas, not '" + strCodec + "'");
+    }
+    nStart = nEnd + 1;
+  }
+}
+
 }  // namespace
 
 SConvertRequest ParseConvertArguments(const std::vector<std::string>& vecArgs) {
@@ -100,6 +119,8 @@ SConvertRequest ParseConvertArguments(const std::vector<std::string>& vecArgs) {
       request.options.nMsLevel = PositiveNumber(strName, takeValue());
     } else if (strName == "--jobs" || strName == "-j") {
       request.nJobs = PositiveNumber(strName, takeValue());
+    } else if (strName == "--numpress") {
+      ParseNumpress(takeValue(), request.options);
     } else if (strName == "--indexed") {
       noValue();
       request.options.bIndexed = true;
@@ -126,6 +147,8 @@ SConvertRequest ParseConvertArguments(const std::vector<std::string>& vecArgs) {
   if (request.options.eFormat == EFormat::Mgf) {
     if (request.options.bIndexed) throw CConvertUsageError("--indexed applies to mzML only");
     if (!request.options.bZlib) throw CConvertUsageError("--no-zlib applies to mzML only");
+    if (request.options.eMzNumpress != ENumpress::None || request.options.eIntensityNumpress != ENumpress::None)
+      throw CConvertUsageError("--numpress applies to mzML only");
     if (request.options.nMsLevel == 1) throw CConvertUsageError("MGF holds MS/MS spectra only; --ms-level 1 leaves nothing");
   }
   return request;

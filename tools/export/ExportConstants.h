@@ -47,6 +47,17 @@ inline constexpr SCvTerm TERM_ZLIB_COMPRESSION{CV_MS, "MS:1000574", "zlib compre
 inline constexpr SCvTerm TERM_NO_COMPRESSION{CV_MS, "MS:1000576", "no compression"};
 inline constexpr SCvTerm TERM_MZ_ARRAY{CV_MS, "MS:1000514", "m/z array"};
 inline constexpr SCvTerm TERM_INTENSITY_ARRAY{CV_MS, "MS:1000515", "intensity array"};
+// The numpress codecs, alone and with zlib on top. The validation rules allow one compression
+// term per array, so the combined terms name the two steps together.
+inline constexpr SCvTerm TERM_NUMPRESS_LINEAR{CV_MS, "MS:1002312", "MS-Numpress linear prediction compression"};
+inline constexpr SCvTerm TERM_NUMPRESS_PIC{CV_MS, "MS:1002313", "MS-Numpress positive integer compression"};
+inline constexpr SCvTerm TERM_NUMPRESS_SLOF{CV_MS, "MS:1002314", "MS-Numpress short logged float compression"};
+inline constexpr SCvTerm TERM_NUMPRESS_LINEAR_ZLIB{CV_MS, "MS:1002746",
+                                                   "MS-Numpress linear prediction compression followed by zlib compression"};
+inline constexpr SCvTerm TERM_NUMPRESS_PIC_ZLIB{CV_MS, "MS:1002747",
+                                                "MS-Numpress positive integer compression followed by zlib compression"};
+inline constexpr SCvTerm TERM_NUMPRESS_SLOF_ZLIB{CV_MS, "MS:1002748",
+                                                 "MS-Numpress short logged float compression followed by zlib compression"};
 
 // Instrument, software and processing. The instrument model, source and detector are not
 // recorded in an analysis, so their generic parent terms stand for "unknown".
@@ -63,12 +74,14 @@ inline constexpr SCvTerm UNIT_DETECTOR_COUNTS{CV_MS, "MS:1000131", "number of de
 inline constexpr SCvTerm UNIT_SECOND{CV_UO, "UO:0000010", "second"};
 
 // Every term above, for the check against the ontologies.
-inline constexpr std::array<SCvTerm, 33> ALL_TERMS = {
+inline constexpr std::array<SCvTerm, 39> ALL_TERMS = {
     TERM_MASS_SPECTRUM, TERM_MS_LEVEL, TERM_MS1_SPECTRUM, TERM_MSN_SPECTRUM, TERM_CENTROID_SPECTRUM, TERM_PROFILE_SPECTRUM,
     TERM_POSITIVE_SCAN, TERM_NEGATIVE_SCAN, TERM_TOTAL_ION_CURRENT, TERM_BASE_PEAK_MZ,
     TERM_BASE_PEAK_INTENSITY, TERM_LOWEST_OBSERVED_MZ, TERM_HIGHEST_OBSERVED_MZ, TERM_NO_COMBINATION,
     TERM_SCAN_START_TIME, TERM_SELECTED_ION_MZ, TERM_COLLISION_INDUCED_DISSOCIATION, TERM_64_BIT_FLOAT,
     TERM_ZLIB_COMPRESSION, TERM_NO_COMPRESSION, TERM_MZ_ARRAY, TERM_INTENSITY_ARRAY,
+    TERM_NUMPRESS_LINEAR, TERM_NUMPRESS_PIC, TERM_NUMPRESS_SLOF, TERM_NUMPRESS_LINEAR_ZLIB,
+    TERM_NUMPRESS_PIC_ZLIB, TERM_NUMPRESS_SLOF_ZLIB,
     TERM_INSTRUMENT_MODEL, TERM_IONIZATION_TYPE, TERM_ION_TRAP, TERM_DETECTOR_TYPE,
     TERM_CUSTOM_SOFTWARE, TERM_CONVERSION_TO_MZML, UNIT_MZ, UNIT_DETECTOR_COUNTS, UNIT_SECOND,
     // The ontologies' own roots of the two representation and polarity families, checked so

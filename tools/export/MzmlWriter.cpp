@@ -78,6 +78,17 @@ void AppendCvParamNumber(std::string& strOut, int nDepth, const SCvTerm& term, d
   CloseCvParam(strOut, pUnit);
 }
 
+// The one compression term of an array: the validation rules allow no second.
+const SCvTerm& CompressionTerm(ENumpress eNumpress, bool bZlib) {
+  switch (eNumpress) {
+    case ENumpress::Linear: return bZlib ? TERM_NUMPRESS_LINEAR_ZLIB : TERM_NUMPRESS_LINEAR;
+    case ENumpress::Slof: return bZlib ? TERM_NUMPRESS_SLOF_ZLIB : TERM_NUMPRESS_SLOF;
+    case ENumpress::Pic: return bZlib ? TERM_NUMPRESS_PIC_ZLIB : TERM_NUMPRESS_PIC;
+    case ENumpress::None: break;
+  }
+  return bZlib ? TERM_ZLIB_COMPRESSION : TERM_NO_COMPRESSION;
+}
+
 void AppendSpectrumId(std::string& strOut, int32_t nIndex) {
   strOut += SPECTRUM_ID_PREFIX;
   strOut += std::to_string(int64_t{nIndex} + 1);
@@ -232,25 +243,43 @@ void CMzmlWriter::WriteSpectrum(const SExportSpectrum& spectrum) {
     s += "        </precursorList>\n";
   }
   s += "        <binaryDataArrayList count=\"2\">\n";
-  AppendBinaryArray(spectrum.vecMz, TERM_MZ_ARRAY, UNIT_MZ);
-  AppendBinaryArray(spectrum.vecIntensity, TERM_INTENSITY_ARRAY, UNIT_DETECTOR_COUNTS);
+  AppendBinaryArray(spectrum.vecMz, m_options.eMzNumpress, TERM_MZ_ARRAY, UNIT_MZ);
+  AppendBinaryArray(spectrum.vecIntensity, m_options.eIntensityNumpress, TERM_INTENSITY_ARRAY, UNIT_DETECTOR_COUNTS);
   s += "        </binaryDataArrayList>\n      </spectrum>\n";
   m_file.Write(s);
   ++m_nWritten;
 }
 
-void CMzmlWriter::AppendBinaryArray(const std::vector<double>& vecValues, const SCvTerm& arrayTerm,
-                                    const SCvTerm& unit) {
-  const auto* pRaw = reinterpret_cast<const uint8_t*>(vecValues.data());
-  const size_t nRawBytes = vecValues.size() * sizeof(double);
-  const uint8_t* pEncoded = pRaw;
-  size_t nEncodedBytes = nRawBytes;
-  // An empty array is written as no bytes at all even when compressed: readers (OpenMS among
+void CMzmlWriter::AppendBinaryArray(const std::vector<double>& vecValues, ENumpress eNumpress,
+                                    const SCvTerm& arrayTerm, const SCvTerm& unit) {
+  const uint8_t* pEncoded = reinterpret_cast<const uint8_t*>(vecValues.data());
+  size_t nEncodedBytes = vecValues.size() * sizeof(double);
+  // An empty array is written as no bytes at all, whatever the encoding: readers (OpenMS among
   // them) take an empty text for an empty array but fail on the zlib stream of nothing.
-  if (m_options.bZlib && nRawBytes > 0) {
-    uLongf nCompressed = compressBound(static_cast<uLong>(nRawBytes));
+  // An array with a value the codec cannot store (a negative intensity, a value beyond its
+  // range) is written without numpress, as 64-bit floats, and counted: nothing is lost, and
+  // the array states its own compression, as readers expect.
+  if (!vecValues.empty() && eNumpress != ENumpress::None) {
+    m_vecNumpress.clear();
+    try {
+      if (eNumpress == ENumpress::Linear)
+        CNumpress::EncodeLinear(vecValues.data(), vecValues.size(),
+                                CNumpress::OptimalLinearFixedPoint(vecValues.data(), vecValues.size()), m_vecNumpress);
+      else if (eNumpress == ENumpress::Slof)
+        CNumpress::EncodeSlof(vecValues.data(), vecValues.size(),
+                              CNumpress::OptimalSlofFixedPoint(vecValues.data(), vecValues.size()), m_vecNumpress);
+      else CNumpress::EncodePic(vecValues.data(), vecValues.size(), m_vecNumpress);
+      pEncoded = m_vecNumpress.data();
+      nEncodedBytes = m_vecNumpress.size();
+    } catch (const CNumpressRangeError&) {
+      eNumpress = ENumpress::None;
+      ++m_nArraysWithoutNumpress;
+    }
+  }
+  if (m_options.bZlib && nEncodedBytes > 0) {
+    uLongf nCompressed = compressBound(static_cast<uLong>(nEncodedBytes));
     m_vecBytes.resize(nCompressed);
-    if (compress2(m_vecBytes.data(), &nCompressed, pRaw, static_cast<uLong>(nRawBytes), ZLIB_LEVEL) != Z_OK)
+    if (compress2(m_vecBytes.data(), &nCompressed, pEncoded, static_cast<uLong>(nEncodedBytes), ZLIB_LEVEL) != Z_OK)
       throw std::runtime_error("cannot compress a data array");
     pEncoded = m_vecBytes.data();
     nEncodedBytes = nCompressed;
@@ -260,7 +289,7 @@ void CMzmlWriter::AppendBinaryArray(const std::vector<double>& vecValues, const 
   s += std::to_string(CBase64::EncodedLength(nEncodedBytes));
   s += "\">\n";
   AppendCvParam(s, 6, TERM_64_BIT_FLOAT);
-  AppendCvParam(s, 6, m_options.bZlib ? TERM_ZLIB_COMPRESSION : TERM_NO_COMPRESSION);
+  AppendCvParam(s, 6, CompressionTerm(eNumpress, m_options.bZlib));
   AppendCvParam(s, 6, arrayTerm, "", &unit);
   s += "            <binary>";
   CBase64::Encode(pEncoded, nEncodedBytes, s);

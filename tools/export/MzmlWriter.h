@@ -8,6 +8,7 @@
 #include "tools/export/AnalysisReader.h"
 #include "tools/export/ExportConstants.h"
 #include "tools/export/ExportSpectrum.h"
+#include "tools/export/Numpress.h"
 #include "tools/export/OutputFile.h"
 
 namespace ZENIT::EXPORT {
@@ -26,7 +27,9 @@ struct SMzmlRun {
 
 struct SMzmlOptions {
   bool bIndexed = false;  // indexedmzML: spectrum offsets and the file's SHA-1 after the document
-  bool bZlib = true;      // arrays zlib-compressed before Base64
+  bool bZlib = true;      // arrays zlib-compressed before Base64 (after numpress, if any)
+  ENumpress eMzNumpress = ENumpress::None;         // None or Linear
+  ENumpress eIntensityNumpress = ENumpress::None;  // None, Slof or Pic
 };
 
 // Writes one mzML 1.1.0 document to a file as a stream: the header at construction, then each
@@ -42,6 +45,10 @@ public:
   void WriteSpectrum(const SExportSpectrum& spectrum);
   void Finish();
 
+  // Arrays written without the numpress codec asked for, as it could not store one of their
+  // values (they are written as plain 64-bit floats instead).
+  int64_t GetArraysWithoutNumpress() const noexcept { return m_nArraysWithoutNumpress; }
+
   // Pelidor's version, as the software list gives it.
   static const char* SoftwareVersion() noexcept;
 
@@ -52,17 +59,20 @@ private:
   };
 
   void WriteHeader(const SMzmlRun& run);
-  void AppendBinaryArray(const std::vector<double>& vecValues, const SCvTerm& arrayTerm, const SCvTerm& unit);
+  void AppendBinaryArray(const std::vector<double>& vecValues, ENumpress eNumpress, const SCvTerm& arrayTerm,
+                         const SCvTerm& unit);
   void WriteIndex();
 
   COutputFile& m_file;
   SMzmlOptions m_options;
   int32_t m_nExpected;
   int32_t m_nWritten = 0;
+  int64_t m_nArraysWithoutNumpress = 0;
   std::vector<SIndexEntry> m_vecIndex;
   // Scratch space reused by every spectrum.
   std::string m_strText;
   std::vector<uint8_t> m_vecBytes;
+  std::vector<uint8_t> m_vecNumpress;
 };
 
 }  // namespace ZENIT::EXPORT
