@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "tools/export/XmlText.h"
@@ -25,16 +26,19 @@ constexpr double PIC_LIMIT = 4294967295.5;
                             ": " + pszWhy);
 }
 
+// The fixed point alone is stored big-endian, unlike every other number of the layouts.
 void AppendFixedPoint(double dFixedPoint, std::vector<uint8_t>& vecOut) {
   uint8_t bytes[FIXED_POINT_BYTES];
   std::memcpy(bytes, &dFixedPoint, sizeof bytes);
-  vecOut.insert(vecOut.end(), bytes, bytes + sizeof bytes);
+  vecOut.insert(vecOut.end(), std::rbegin(bytes), std::rend(bytes));
 }
 
 double ReadFixedPoint(const uint8_t* pData, size_t nBytes, const char* pszCodec) {
   if (nBytes < FIXED_POINT_BYTES) throw std::runtime_error(std::string("numpress ") + pszCodec + " array too short for its fixed point");
+  uint8_t bytes[FIXED_POINT_BYTES];
+  std::reverse_copy(pData, pData + FIXED_POINT_BYTES, bytes);
   double dFixedPoint = 0.0;
-  std::memcpy(&dFixedPoint, pData, sizeof dFixedPoint);
+  std::memcpy(&dFixedPoint, bytes, sizeof dFixedPoint);
   if (!(std::isfinite(dFixedPoint) && dFixedPoint > 0.0))
     throw std::runtime_error(std::string("numpress ") + pszCodec + " array with an unusable fixed point");
   return dFixedPoint;

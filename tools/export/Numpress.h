@@ -25,7 +25,7 @@ public:
 //   linear  8-byte double fixed point f, the first two values as 32-bit round(x * f), then for
 //           each further value the difference between round(x * f) and the linear
 //           extrapolation 2 * previous - one before, in the half-byte integer form.
-//   slof    8-byte double fixed point f, then per value the 16-bit round(log(x + 1) * f).
+//   slof    8-byte fixed point f, then per value the 16-bit round(log(x + 1) * f).
 //   pic     per value round(x) in the half-byte integer form; no header.
 //
 // Half-byte integer form of a 32-bit integer: one half-byte n, then the low 8 - n half-bytes

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -73,6 +74,31 @@ std::vector<SReference> ReadThroughAccessLayer(const std::string& strPath) {
   return vecSpectra;
 }
 
+// Decoded values against the ones the access layer gave: exact for plain floats, within the
+// codec's bound for numpress (the writer's fixed points are the optimal ones for the values).
+// Values are given as OpenMS keeps them when bFloatIntensities (32-bit floats).
+void ExpectWithinCodecBound(const std::vector<double>& vecDecoded, const std::vector<double>& vecReference,
+                            const std::string& strCodec, bool bFloat = false) {
+  if (strCodec.empty() && !bFloat) {
+    EXPECT_EQ(vecDecoded, vecReference);
+    return;
+  }
+  ASSERT_EQ(vecDecoded.size(), vecReference.size()) << strCodec;
+  const double* pValues = vecReference.data();
+  const size_t nValues = vecReference.size();
+  const double dLinear = 0.5 / CNumpress::OptimalLinearFixedPoint(pValues, nValues);
+  const double dSlof = std::expm1(0.5 / CNumpress::OptimalSlofFixedPoint(pValues, nValues)) * (1 + 1e-9);
+  for (size_t i = 0; i < nValues; ++i) {
+    const double x = vecReference[i];
+    double dBound = strCodec == "linear" ? dLinear + std::ldexp(std::fabs(x), -51)
+                    : strCodec == "slof" ? (x + 1) * dSlof
+                    : strCodec == "pic"  ? 0.5
+                                         : 0.0;
+    if (bFloat) dBound += std::ldexp(std::fabs(x) + dBound, -23);
+    ASSERT_LE(std::fabs(vecDecoded[i] - x), dBound) << strCodec << " value " << i << " of " << x;
+  }
+}
+
 // Everything a written mzML file must agree on with the analysis, for the options it was
 // written with. Doubles compare exactly: both the arrays and the texts must give back the very
 // values the access layer returned.
@@ -105,8 +131,20 @@ void ExpectFileMatchesAnalysis(const std::string& strDocument, const std::vector
     setRepresentations.insert(bCentroid);
     EXPECT_EQ(written.Has("MS:1000127"), bCentroid);
     EXPECT_EQ(written.Has("MS:1000128"), !bCentroid);
-    EXPECT_EQ(written.vecMz, bCentroid ? ref.vecLineMz : ref.vecProfileMz);
-    EXPECT_EQ(written.vecIntensity, bCentroid ? ref.vecLineIntensity : ref.vecProfileIntensity);
+    ExpectWithinCodecBound(written.vecMz, bCentroid ? ref.vecLineMz : ref.vecProfileMz, written.strMzCodec);
+    ExpectWithinCodecBound(written.vecIntensity, bCentroid ? ref.vecLineIntensity : ref.vecProfileIntensity,
+                           written.strIntensityCodec);
+    // Masses are never negative, so linear always applies; intensities fall back to plain
+    // floats only when one of them is negative.
+    if (strOptions.find("linear") != std::string::npos && !written.vecMz.empty()) {
+      EXPECT_EQ(written.strMzCodec, "linear");
+    }
+    const auto& vecIntensity = bCentroid ? ref.vecLineIntensity : ref.vecProfileIntensity;
+    const bool bNegative = std::any_of(vecIntensity.begin(), vecIntensity.end(), [](double d) { return d < 0; });
+    for (const char* pszCodec : {"slof", "pic"})
+      if (strOptions.find(pszCodec) != std::string::npos && !vecIntensity.empty()) {
+        EXPECT_EQ(written.strIntensityCodec, bNegative ? "" : pszCodec);
+      }
     EXPECT_EQ(written.nArrayLength, written.vecMz.size());
   }
   EXPECT_EQ(nWritten, vecWritten.size());
@@ -175,7 +213,8 @@ TEST_F(ConvertToMzml, GoldenAnalysesPassFileInfoAndKeepEveryValue) {
     CheckConversion(std::string(PELIDOR_FIXTURES_DIR) + "/" + pszAnalysis, "");
   // The analysis with MS1 to MS3, line and profile spectra, in the other forms.
   const std::string strModern = std::string(PELIDOR_FIXTURES_DIR) + "/modern.d";
-  for (const char* pszOptions : {"--indexed", "--profile --no-zlib", "--line --indexed"})
+  for (const char* pszOptions : {"--indexed", "--profile --no-zlib", "--line --indexed",
+                                 "--profile --numpress linear,slof --indexed", "--numpress pic --no-zlib"})
     CheckConversion(strModern, pszOptions);
 }
 
@@ -185,21 +224,61 @@ TEST_F(ConvertToMzml, GeneratedAnalysesPassFileInfoAndKeepEveryValue) {
     int nMsLevels;
     ZELWRITER::EProfileCoding eProfile;
     const char* pszOptions;
+    bool bThreshold = false;  // profiles without negative noise
   } cases[] = {
       {3, ZELWRITER::EProfileCoding::Plain, ""},
       {3, ZELWRITER::EProfileCoding::Plain, "--profile --indexed"},
       {2, ZELWRITER::EProfileCoding::ZeroRun, "--line --no-zlib"},
       {3, ZELWRITER::EProfileCoding::Mixed, "--ms-level 2 --indexed"},
       {1, ZELWRITER::EProfileCoding::Plain, "--profile"},
+      {3, ZELWRITER::EProfileCoding::Plain, "--profile --numpress linear,slof --indexed", true},
+      {2, ZELWRITER::EProfileCoding::ZeroRun, "--profile --numpress linear,pic --no-zlib", true},
+      {3, ZELWRITER::EProfileCoding::Plain, "--numpress linear,slof --no-zlib --indexed"},
+      {3, ZELWRITER::EProfileCoding::Plain, "--profile --numpress slof"},  // negative noise: plain floats
   };
   for (const SCase& c : cases) {
     ZELWRITER::SAnalysisSettings settings;
+    settings.content.bThresholdProfiles = c.bThreshold;
     settings.content.nMaxMsLevel = c.nMsLevels;
     settings.content.nPointsPerProfile = 200;
     settings.eProfile = c.eProfile;
     const std::string strAnalysis = m_dir / ("levels" + std::to_string(c.nMsLevels) + "-" + std::to_string(m_nFile) + ".d");
     WriteAnalysis(strAnalysis, settings, 24);
     CheckConversion(strAnalysis, c.pszOptions);
+  }
+}
+
+// OpenMS reads the numpress arrays back (FileConverter writes them again as plain floats) to
+// within each codec's bound: the codecs are the ones other readers know, byte for byte.
+TEST_F(ConvertToMzml, OpenMsDecodesNumpressArraysWithinTheCodecBounds) {
+  PELIDOR_REQUIRE_FILEINFO();
+  ZELWRITER::SAnalysisSettings settings;
+  settings.content.bThresholdProfiles = true;
+  settings.content.nPointsPerProfile = 300;
+  const std::string strAnalysis = m_dir / "numpress.d";
+  WriteAnalysis(strAnalysis, settings, 12);
+  const std::vector<SReference> vecReference = ReadThroughAccessLayer(strAnalysis);
+  for (const char* pszOptions : {"--profile --numpress linear,slof", "--profile --numpress linear,pic --no-zlib",
+                                 "--line --numpress slof,linear --indexed", "--profile --numpress linear --no-zlib"}) {
+    SCOPED_TRACE(pszOptions);
+    const std::string strOut = m_dir / "numpress.mzML", strBack = m_dir / "back.mzML";
+    std::vector<std::string> vecArgs = {strAnalysis, "-o", strOut};
+    for (const std::string& strWord : Split(pszOptions)) vecArgs.push_back(strWord);
+    ASSERT_EQ(Convert(vecArgs).eStatus, EConvertStatus::Ok);
+    ASSERT_TRUE(RunFileConverter(strOut, strBack)) << ReadWholeFile(strBack + ".log");
+    const std::vector<SArrays> vecBack = ReadPlainArrays(ReadWholeFile(strBack));
+    ASSERT_EQ(vecBack.size(), vecReference.size());
+    const bool bLine = std::string(pszOptions).find("--line") != std::string::npos;
+    const std::string strIntensityCodec = std::string(pszOptions).find("slof") != std::string::npos  ? "slof"
+                                          : std::string(pszOptions).find("pic") != std::string::npos ? "pic"
+                                                                                                      : "";
+    for (size_t i = 0; i < vecReference.size(); ++i) {
+      SCOPED_TRACE("spectrum " + std::to_string(i + 1));
+      const SReference& ref = vecReference[i];
+      ExpectWithinCodecBound(vecBack[i].vecMz, bLine ? ref.vecLineMz : ref.vecProfileMz, "linear");
+      ExpectWithinCodecBound(vecBack[i].vecIntensity, bLine ? ref.vecLineIntensity : ref.vecProfileIntensity,
+                             strIntensityCodec, true);
+    }
   }
 }
 

@@ -16,11 +16,13 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/Sha1.h"
 #include "tests/platform/TempDir.h"
 #include "tools/export/Base64.h"
+#include "tools/export/Numpress.h"
 #include "tools/zelwriter/AnalysisWriter.h"
 
 namespace ZENIT::EXPORT::TEST {
@@ -96,6 +98,8 @@ struct SWrittenSpectrum {
   std::vector<double> vecMz;
   std::vector<double> vecIntensity;
   std::vector<double> vecPrecursors;
+  // The numpress codec of each array, empty for plain floats.
+  std::string strMzCodec, strIntensityCodec;
 
   std::optional<std::string> Cv(const std::string& strAccession) const { return CvValue(Head(), strAccession); }
   bool Has(const std::string& strAccession) const { return Cv(strAccession).has_value(); }
@@ -125,9 +129,39 @@ inline std::vector<SWrittenSpectrum> WrittenSpectra(const std::string& strDocume
       const size_t nBinary = strArray.find("<binary>") + 8;
       const std::string strBase64 = strArray.substr(nBinary, strArray.find("</binary>") - nBinary);
       EXPECT_EQ(std::to_string(strBase64.size()), AttributeValue(strArray, "encodedLength").value_or(""));
-      const bool bZlib = CvValue(strArray, "MS:1000574").has_value();
-      EXPECT_NE(bZlib, CvValue(strArray, "MS:1000576").has_value()) << "one compression term per array";
-      auto vecValues = DecodeArray(strBase64, bZlib, spectrum.nArrayLength);
+      // Exactly one compression term: plain, zlib, or a numpress codec alone or under zlib.
+      int nCompressionTerms = 0;
+      std::string strCodec;
+      bool bZlib = false;
+      for (const auto& [pszAccession, pszCodec, bWithZlib] :
+           {std::tuple{"MS:1000576", "", false}, {"MS:1000574", "", true}, {"MS:1002312", "linear", false},
+            {"MS:1002314", "slof", false}, {"MS:1002313", "pic", false}, {"MS:1002746", "linear", true},
+            {"MS:1002748", "slof", true}, {"MS:1002747", "pic", true}}) {
+        if (!CvValue(strArray, pszAccession)) continue;
+        ++nCompressionTerms;
+        strCodec = pszCodec;
+        bZlib = bWithZlib;
+      }
+      EXPECT_EQ(nCompressionTerms, 1) << "one compression term per array";
+      std::vector<double> vecValues;
+      if (strCodec.empty()) {
+        vecValues = DecodeArray(strBase64, bZlib, spectrum.nArrayLength);
+      } else {
+        std::vector<uint8_t> vecBytes = CBase64::Decode(strBase64).value_or(std::vector<uint8_t>{});
+        if (bZlib && !vecBytes.empty()) {
+          std::vector<uint8_t> vecOut(spectrum.nArrayLength * 9 + 64);
+          uLongf nLength = static_cast<uLongf>(vecOut.size());
+          EXPECT_EQ(uncompress(vecOut.data(), &nLength, vecBytes.data(), static_cast<uLong>(vecBytes.size())), Z_OK);
+          vecOut.resize(nLength);
+          vecBytes = std::move(vecOut);
+        }
+        if (!vecBytes.empty()) {
+          vecValues = strCodec == "linear" ? CNumpress::DecodeLinear(vecBytes.data(), vecBytes.size())
+                      : strCodec == "slof" ? CNumpress::DecodeSlof(vecBytes.data(), vecBytes.size())
+                                           : CNumpress::DecodePic(vecBytes.data(), vecBytes.size());
+        }
+        (CvValue(strArray, "MS:1000514") ? spectrum.strMzCodec : spectrum.strIntensityCodec) = strCodec;
+      }
       if (CvValue(strArray, "MS:1000514")) spectrum.vecMz = std::move(vecValues);
       else if (CvValue(strArray, "MS:1000515")) spectrum.vecIntensity = std::move(vecValues);
       else ADD_FAILURE() << "array of unknown kind";
@@ -135,6 +169,59 @@ inline std::vector<SWrittenSpectrum> WrittenSpectra(const std::string& strDocume
     vecSpectra.push_back(std::move(spectrum));
   }
   return vecSpectra;
+}
+
+// The arrays of every spectrum of an mzML file as any writer may encode them (32- or 64-bit
+// floats, zlib or not), in document order: m/z first, intensities second.
+struct SArrays {
+  std::vector<double> vecMz, vecIntensity;
+};
+// Whether a piece of XML has a cvParam of this accession (other writers leave out empty values).
+inline bool Has(const std::string& strXml, const std::string& strAccession) {
+  return strXml.find("accession=\"" + strAccession + "\"") != std::string::npos;
+}
+inline std::vector<SArrays> ReadPlainArrays(const std::string& strDocument) {
+  std::vector<SArrays> vecSpectra;
+  for (size_t nAt = strDocument.find("<spectrum "); nAt != std::string::npos; nAt = strDocument.find("<spectrum ", nAt + 1)) {
+    const std::string strXml = strDocument.substr(nAt, strDocument.find("</spectrum>", nAt) - nAt);
+    SArrays& arrays = vecSpectra.emplace_back();
+    for (size_t n = strXml.find("<binaryDataArray "); n != std::string::npos; n = strXml.find("<binaryDataArray ", n + 1)) {
+      const std::string strArray = strXml.substr(n, strXml.find("</binaryDataArray>", n) - n);
+      const size_t nBinary = strArray.find("<binary>") + 8;
+      const auto bytes = CBase64::Decode(strArray.substr(nBinary, strArray.find("</binary>") - nBinary));
+      EXPECT_TRUE(bytes.has_value());
+      std::vector<uint8_t> vecRaw = bytes.value_or(std::vector<uint8_t>{});
+      if (Has(strArray, "MS:1000574") && !vecRaw.empty()) {
+        std::vector<uint8_t> vecOut(1 << 20);
+        uLongf nLength = static_cast<uLongf>(vecOut.size());
+        EXPECT_EQ(uncompress(vecOut.data(), &nLength, vecRaw.data(), static_cast<uLong>(vecRaw.size())), Z_OK);
+        vecOut.resize(nLength);
+        vecRaw = std::move(vecOut);
+      } else {
+        EXPECT_TRUE(Has(strArray, "MS:1000576")) << "not a plain array";
+      }
+      std::vector<double> vecValues;
+      if (Has(strArray, "MS:1000521")) {
+        for (size_t k = 0; k + 4 <= vecRaw.size(); k += 4) {
+          float fValue = 0;
+          std::memcpy(&fValue, vecRaw.data() + k, 4);
+          vecValues.push_back(fValue);
+        }
+      } else {
+        vecValues.resize(vecRaw.size() / 8);
+        if (!vecValues.empty()) std::memcpy(vecValues.data(), vecRaw.data(), vecValues.size() * 8);
+      }
+      (Has(strArray, "MS:1000514") ? arrays.vecMz : arrays.vecIntensity) = std::move(vecValues);
+    }
+  }
+  return vecSpectra;
+}
+
+// OpenMS's FileConverter reads a file and writes it again as a plain mzML (64-bit m/z, 32-bit
+// intensities, no compression); returns whether it succeeded.
+inline bool RunFileConverter(const std::string& strIn, const std::string& strOut) {
+  return std::system(("FileConverter -in '" + strIn + "' -out '" + strOut + "' -no_progress > '" + strOut +
+                      ".log' 2>&1").c_str()) == 0;
 }
 
 // What FileInfo says of a file: whether both validations passed (with its report), and the

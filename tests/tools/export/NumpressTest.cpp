@@ -35,9 +35,12 @@ std::vector<uint8_t> Pic(const std::vector<double>& vecValues) {
   return vecBytes;
 }
 
+// The fixed point leads the array, big-endian.
 double FixedPointOf(const std::vector<uint8_t>& vecBytes) {
+  uint8_t bytes[8];
+  for (size_t i = 0; i < 8; ++i) bytes[i] = vecBytes.at(7 - i);
   double dFixedPoint = 0.0;
-  std::memcpy(&dFixedPoint, vecBytes.data(), sizeof dFixedPoint);
+  std::memcpy(&dFixedPoint, bytes, sizeof dFixedPoint);
   return dFixedPoint;
 }
 
@@ -125,11 +128,11 @@ TEST(Numpress, HalfByteLayoutIsTheOneReadersExpect) {
       {{305419896.0}, {0x08, 0x76, 0x54, 0x32, 0x10}},
   };
   for (const SCase& c : cases) EXPECT_EQ(Pic(c.vecValues), c.vecBytes) << c.vecValues.size();
-  // A residual of -1 in the linear form: values 10, 20, 29 with the fixed point 1.
+  // A residual of -1 in the linear form: values 10, 20, 29 with the fixed point 1 (big-endian).
   std::vector<uint8_t> vecBytes;
   const std::vector<double> vecValues = {10.0, 20.0, 29.0};
   CNumpress::EncodeLinear(vecValues.data(), vecValues.size(), 1.0, vecBytes);
-  EXPECT_EQ(vecBytes, (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0xf0, 0x3f, 10, 0, 0, 0, 20, 0, 0, 0, 0xff}));
+  EXPECT_EQ(vecBytes, (std::vector<uint8_t>{0x3f, 0xf0, 0, 0, 0, 0, 0, 0, 10, 0, 0, 0, 20, 0, 0, 0, 0xff}));
   EXPECT_EQ(CNumpress::DecodeLinear(vecBytes.data(), vecBytes.size()), vecValues);
 }
 
@@ -169,12 +172,12 @@ TEST(Numpress, DecodersRefuseBytesNoEncoderWrites) {
   const std::vector<uint8_t> vecMasses = Linear({100.0, 200.0, 301.0, 405.0});
   const std::vector<std::vector<uint8_t>> vecBadLinear = {
       {1, 2, 3},                                                       // shorter than the fixed point
-      {0, 0, 0, 0, 0, 0, 0xf8, 0x7f},                                  // NaN fixed point
+      {0x7f, 0xf8, 0, 0, 0, 0, 0, 0},                                  // NaN fixed point
       std::vector<uint8_t>(vecMasses.begin(), vecMasses.begin() + 10),  // a first value cut short
-      {0, 0, 0, 0, 0, 0, 0xf0, 0x3f, 1, 0, 0, 0, 2, 0, 0, 0, 0x01},    // a residual of 7 half-bytes cut at 1
+      {0x3f, 0xf0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0x01},    // a residual of 7 half-bytes cut at 1
   };
   for (const auto& vecBytes : vecBadLinear) EXPECT_THROW(CNumpress::DecodeLinear(vecBytes.data(), vecBytes.size()), std::runtime_error);
-  const std::vector<uint8_t> vecOddSlof = {0, 0, 0, 0, 0, 0, 0xf0, 0x3f, 1};
+  const std::vector<uint8_t> vecOddSlof = {0x3f, 0xf0, 0, 0, 0, 0, 0, 0, 1};
   EXPECT_THROW(CNumpress::DecodeSlof(vecOddSlof.data(), vecOddSlof.size()), std::runtime_error);
   const std::vector<uint8_t> vecCutPic = {0x01, 0x23};
   EXPECT_THROW(CNumpress::DecodePic(vecCutPic.data(), vecCutPic.size()), std::runtime_error);

@@ -29,6 +29,7 @@ struct SCase {
   std::vector<std::string> vecArgs;  // the command, then its arguments after the analysis
   int nStatus;
   std::vector<std::string> vecOut;  // each found in the standard output
+  std::vector<std::string> vecErr;  // each found in the error output
 };
 
 class HostileAnalysisTest : public ::testing::TestWithParam<SCase> {
@@ -47,8 +48,12 @@ TEST_P(HostileAnalysisTest, EveryCommandGivesAClearErrorOrABoundedAnswer) {
   EXPECT_LT(run.strOut.size(), OUTPUT_BOUND);
   for (const std::string& strExpected : c.vecOut)
     EXPECT_NE(run.strOut.find(strExpected), std::string::npos) << strExpected << "\n" << run.strOut;
+  for (const std::string& strExpected : c.vecErr)
+    EXPECT_NE(run.strErr.find(strExpected), std::string::npos) << strExpected << "\n" << run.strErr;
   std::error_code ec;
-  if (std::filesystem::exists(strOutput, ec)) EXPECT_LT(std::filesystem::file_size(strOutput, ec), OUTPUT_BOUND);
+  if (std::filesystem::exists(strOutput, ec)) {
+    EXPECT_LT(std::filesystem::file_size(strOutput, ec), OUTPUT_BOUND);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -58,18 +63,21 @@ INSTANTIATE_TEST_SUITE_P(
         SCase{"BombVerify", DEFLATE_BOMB, {"verify"}, 1,
               {"Checked:  2 sessions, 23 blocks\n",
                ": its compressed contents inflate to more than the 33554432 bytes a block may hold\n",
-               "Analysis: opens, 6 spectra\n", "Result:   damaged but readable\n"}},
-        SCase{"BombInfo", DEFLATE_BOMB, {"info"}, 0, {"Spectra:        6\n"}},
-        SCase{"BombDump", DEFLATE_BOMB, {"dump"}, 0, {"\"spectrum_count\": 6", "\"line\": null"}},
-        SCase{"BombConvert", DEFLATE_BOMB, {"convert"}, 0, {}},
-        SCase{"BombConvertMgf", DEFLATE_BOMB, {"convert", "--format", "mgf"}, 0, {}},
+               "Analysis: opens, 6 spectra\n", "Result:   damaged but readable\n"}, {}},
+        SCase{"BombInfo", DEFLATE_BOMB, {"info"}, 0, {"Spectra:        6\n"}, {}},
+        SCase{"BombDump", DEFLATE_BOMB, {"dump"}, 0, {"\"spectrum_count\": 6", "\"line\": null"}, {}},
+        SCase{"BombConvert", DEFLATE_BOMB, {"convert"}, 0, {": 6 spectra"}, {}},
+        SCase{"BombConvertMgf", DEFLATE_BOMB, {"convert", "--format", "mgf"}, 0, {}, {}},
         // The container is sound; the profile it names is not.
-        SCase{"AmplificationVerify", PROFILE_AMPLIFICATION, {"verify"}, 0, {"Result:   clean\n"}},
-        SCase{"AmplificationInfo", PROFILE_AMPLIFICATION, {"info"}, 0, {}},
-        SCase{"AmplificationDump", PROFILE_AMPLIFICATION, {"dump"}, 0, {"\"profile\": null"}},
-        SCase{"AmplificationSpectrum", PROFILE_AMPLIFICATION, {"spectrum", "7", "--profile"}, 1, {}},
-        SCase{"AmplificationConvert", PROFILE_AMPLIFICATION, {"convert"}, 0, {}},
-        SCase{"AmplificationConvertProfile", PROFILE_AMPLIFICATION, {"convert", "--profile"}, 0, {}}),
+        SCase{"AmplificationVerify", PROFILE_AMPLIFICATION, {"verify"}, 0, {"Result:   clean\n"}, {}},
+        SCase{"AmplificationInfo", PROFILE_AMPLIFICATION, {"info"}, 0, {}, {}},
+        SCase{"AmplificationDump", PROFILE_AMPLIFICATION, {"dump"}, 0, {"\"profile\": null"}, {}},
+        SCase{"AmplificationSpectrum", PROFILE_AMPLIFICATION, {"spectrum", "7", "--profile"}, 1, {},
+              {"spectrum 7 has no profile data"}},
+        SCase{"AmplificationConvert", PROFILE_AMPLIFICATION, {"convert"}, 0, {": 50 spectra"},
+              {"50 spectra had none of the data asked for and were written without points"}},
+        SCase{"AmplificationConvertProfile", PROFILE_AMPLIFICATION, {"convert", "--profile"}, 0, {},
+              {"50 spectra had none of the data asked for and were written without points"}}),
     [](const auto& info) { return std::string(info.param.szName); });
 
 // No profile of the analysis decodes: each is refused, none handed out with 2^24 points.
