@@ -62,6 +62,7 @@ std::string OutputName(const std::string& strInput, const SConvertOptions& optio
 
 SConvertRequest ParseConvertArguments(const std::vector<std::string>& vecArgs) {
   SConvertRequest request;
+  request.options.nThreads = 0;
   bool bOptionsEnded = false, bHaveOutput = false, bLine = false, bProfile = false;
   for (size_t i = 0; i < vecArgs.size(); ++i) {
     const std::string& strArg = vecArgs[i];
@@ -100,6 +101,8 @@ SConvertRequest ParseConvertArguments(const std::vector<std::string>& vecArgs) {
       request.options.nMsLevel = PositiveNumber(strName, takeValue());
     } else if (strName == "--jobs" || strName == "-j") {
       request.nJobs = PositiveNumber(strName, takeValue());
+    } else if (strName == "--threads") {
+      request.options.nThreads = PositiveNumber(strName, takeValue());
     } else if (strName == "--indexed") {
       noValue();
       request.options.bIndexed = true;

@@ -39,7 +39,22 @@ class CMzmlWriter {
 public:
   CMzmlWriter(COutputFile& file, const SMzmlOptions& options, const SMzmlRun& run);
 
+  // One spectrum's element as text: made by FormatSpectrum on any thread, written by
+  // WriteFormatted in list order. Reused from spectrum to spectrum, it keeps its buffers.
+  struct SSpectrumText {
+    std::string strText;
+    std::vector<uint8_t> vecBytes;  // the encoded arrays, before Base64
+    size_t nElementOffset = 0;      // where the <spectrum> element starts in strText
+    int32_t nOrdinal = 0;           // its place in the spectrum list, from 0
+    int32_t nIndex = 0;             // its place in the analysis
+  };
+
   void WriteSpectrum(const SExportSpectrum& spectrum);
+  // Formats the spectrum as the list's nOrdinal-th (from 0). Changes nothing in the writer, so
+  // threads may format spectra at once.
+  void FormatSpectrum(const SExportSpectrum& spectrum, int32_t nOrdinal, SSpectrumText& text) const;
+  // Writes a formatted spectrum, which must be the next of the list.
+  void WriteFormatted(const SSpectrumText& text);
   void Finish();
 
   // Pelidor's version, as the software list gives it.
@@ -52,7 +67,8 @@ private:
   };
 
   void WriteHeader(const SMzmlRun& run);
-  void AppendBinaryArray(const std::vector<double>& vecValues, const SCvTerm& arrayTerm, const SCvTerm& unit);
+  void AppendBinaryArray(SSpectrumText& text, const std::vector<double>& vecValues, const SCvTerm& arrayTerm,
+                         const SCvTerm& unit) const;
   void WriteIndex();
 
   COutputFile& m_file;
@@ -60,9 +76,9 @@ private:
   int32_t m_nExpected;
   int32_t m_nWritten = 0;
   std::vector<SIndexEntry> m_vecIndex;
-  // Scratch space reused by every spectrum.
+  // Scratch space reused by the header, the index and every spectrum written by WriteSpectrum.
   std::string m_strText;
-  std::vector<uint8_t> m_vecBytes;
+  SSpectrumText m_spectrumText;
 };
 
 }  // namespace ZENIT::EXPORT
