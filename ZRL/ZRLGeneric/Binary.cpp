@@ -83,6 +83,11 @@ void CBinary::Resize(size_t n) {
   m_nSize = n;
 }
 
+void CBinary::ResizeForOverwrite(size_t n) {
+  Reserve(n);
+  m_nSize = n;
+}
+
 void CBinary::Assign(const void* pData, size_t n) {
   if (n == 0) {
     m_nSize = 0;

@@ -38,6 +38,9 @@ public:
   // Size n; bytes beyond the old size are zero. Grows to exactly n, so a caller that knows the
   // size (a block read from a file) gets one allocation and fills GetData() directly.
   void Resize(size_t n);
+  // Size n with the bytes beyond the old size left unset, for a producer that fills GetData()
+  // itself (an inflater) and shrinks to what it wrote with Resize.
+  void ResizeForOverwrite(size_t n);
   // Replaces the content by n bytes (which may lie inside this buffer).
   void Assign(const void* pData, size_t n);
   void Append(const void* pData, size_t n);
@@ -59,9 +62,11 @@ public:
   // The "CStringArray" form.
   CBinary& operator<<(const std::vector<std::string>& vecStrings);
 
-  // Deflate (at nLevel) or inflate the whole buffer into target through one 100000-byte output
-  // window. True on success; otherwise, and for an empty buffer, target becomes a copy of this
-  // buffer and the result is false. Target may be this buffer itself.
+  // Deflate (at nLevel, zlib's 0-9) or inflate the whole buffer, in the zlib format, into target.
+  // True on success; otherwise, and for an empty buffer, target becomes a copy of this buffer and
+  // the result is false. Inflating fails for a bad, truncated or dictionary-needing stream and
+  // for output beyond INFLATE_MAX_SIZE; bytes after the end of the stream are ignored. Target
+  // may be this buffer itself.
   bool Compress(CBinary& target, int nLevel) const;
   bool Uncompress(CBinary& target) const;
 

@@ -70,7 +70,7 @@ inline constexpr const char* NAME_CDATETIMETZI = "CDateTimeTZI";
 inline constexpr uint16_t DATETIME_VERSION_MAJOR = 1;
 inline constexpr uint16_t DATETIME_VERSION_MINOR = 0;
 
-// Output window of Compress/Uncompress.
+// Output window of zlib's streaming inflater and deflater.
 inline constexpr size_t COMPRESSION_WINDOW_SIZE = 100000;
 
 // Growth of CBinary: new capacity = max(2 * old + this, needed).
@@ -78,6 +78,10 @@ inline constexpr size_t BINARY_GROWTH_FLOOR = 8192;
 
 // The largest CBinary: every stored size is an unsigned 32-bit count.
 inline constexpr size_t BINARY_MAX_SIZE = 0xFFFFFFFFu;
+
+// The most bytes one inflated buffer may hold; a stream that would inflate to more is refused
+// like a bad one.
+inline constexpr size_t INFLATE_MAX_SIZE = BINARY_MAX_SIZE;
 
 // What CNullFunctionProxy answers when asked for the host's version stamp.
 inline constexpr int32_t NULL_PROXY_VERSION_STAMP = 29920200;

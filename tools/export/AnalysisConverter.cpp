@@ -1,5 +1,9 @@
 #include "tools/export/AnalysisConverter.h"
 
+#include <memory>
+#include <vector>
+
+#include "batch/OrderedWork.h"
 #include "tools/export/ExportConstants.h"
 #include "tools/export/MgfWriter.h"
 #include "tools/export/MzmlWriter.h"
@@ -55,20 +59,27 @@ SConversionResult CAnalysisConverter::Convert(const std::string& strInput, const
   const int32_t nCount = reader.GetSpectrumCount();
   progress.Add(nCount);
 
+  // The spectra to write, in order; a spectrum left out is done once it is known to be.
+  std::vector<int32_t> vecSelected;
   SMzmlRun run;
+  for (int32_t i = 0; i < nCount; ++i) {
+    const int32_t nMsLevel = reader.GetMsLevel(i);
+    if (!IsSelected(nMsLevel)) {
+      progress.Done();
+      continue;
+    }
+    vecSelected.push_back(i);
+    if (m_options.eFormat != EFormat::Mzml) continue;
+    (nMsLevel == 1 ? run.bHasMs1 : run.bHasMsn) = true;
+    if (m_options.eData == EDataChoice::Line) run.bHasCentroid = true;
+    else if (m_options.eData == EDataChoice::Profile) run.bHasProfile = true;
+    // Once both kinds have turned up there is nothing more to learn from reading line data.
+    else if (!(run.bHasCentroid && run.bHasProfile)) (reader.HasLineData(i) ? run.bHasCentroid : run.bHasProfile) = true;
+  }
   if (m_options.eFormat == EFormat::Mzml) {
     run.strRunId = reader.GetAnalysisName();
     run.nStartTime = reader.GetAcquisitionTime();
-    for (int32_t i = 0; i < nCount; ++i) {
-      const int32_t nMsLevel = reader.GetMsLevel(i);
-      if (!IsSelected(nMsLevel)) continue;
-      ++run.nSpectra;
-      (nMsLevel == 1 ? run.bHasMs1 : run.bHasMsn) = true;
-      if (m_options.eData == EDataChoice::Line) run.bHasCentroid = true;
-      else if (m_options.eData == EDataChoice::Profile) run.bHasProfile = true;
-      // Once both kinds have turned up there is nothing more to learn from reading line data.
-      else if (!(run.bHasCentroid && run.bHasProfile)) (reader.HasLineData(i) ? run.bHasCentroid : run.bHasProfile) = true;
-    }
+    run.nSpectra = static_cast<int32_t>(vecSelected.size());
     const std::string strInstrument(PARAMETER_INSTRUMENT);
     for (int32_t i = 0; i < nCount && !run.instrument; ++i) run.instrument = reader.GetParameter(i, strInstrument);
   }
@@ -79,17 +90,29 @@ SConversionResult CAnalysisConverter::Convert(const std::string& strInput, const
   if (m_options.eFormat == EFormat::Mzml) mzml.emplace(file, SMzmlOptions{m_options.bIndexed, m_options.bZlib, m_options.eMzNumpress, m_options.eIntensityNumpress}, run);
   else mgf.emplace(file, reader.GetAnalysisName());
 
+  // What a worker hands to the writing thread: the spectrum as read and as formatted.
+  struct SSlot {
+    SExportSpectrum spectrum;
+    bool bHasData = false;
+    CMzmlWriter::SSpectrumText mzmlText;
+    std::string strMgfText;
+  };
   SConversionResult result;
-  SExportSpectrum spectrum;
-  for (int32_t i = 0; i < nCount; ++i) {
-    if (IsSelected(reader.GetMsLevel(i))) {
-      if (!reader.Read(i, m_options.eData, spectrum)) ++result.nSpectraWithoutData;
-      if (mzml) mzml->WriteSpectrum(spectrum);
-      else mgf->WriteSpectrum(spectrum);
-      ++result.nSpectraWritten;
-    }
-    progress.Done();
-  }
+  BATCH::RunInOrder<SSlot>(
+      static_cast<int64_t>(vecSelected.size()), m_options.nThreads,
+      [&] { return std::make_unique<CAnalysisReader>(strInput); },
+      [&](std::unique_ptr<CAnalysisReader>& pReader, int64_t nItem, SSlot& slot) {
+        slot.bHasData = pReader->Read(vecSelected[static_cast<size_t>(nItem)], m_options.eData, slot.spectrum);
+        if (mzml) mzml->FormatSpectrum(slot.spectrum, static_cast<int32_t>(nItem), slot.mzmlText);
+        else mgf->FormatSpectrum(slot.spectrum, slot.strMgfText);
+      },
+      [&](int64_t, const SSlot& slot) {
+        if (!slot.bHasData) ++result.nSpectraWithoutData;
+        if (mzml) mzml->WriteFormatted(slot.mzmlText);
+        else if (!slot.strMgfText.empty()) mgf->WriteFormatted(slot.strMgfText);
+        ++result.nSpectraWritten;
+        progress.Done();
+      });
   if (mzml) {
     mzml->Finish();
     result.nArraysWithoutNumpress = mzml->GetArraysWithoutNumpress();

@@ -20,6 +20,9 @@ struct SConvertOptions {
   bool bGzip = false;
   ENumpress eMzNumpress = ENumpress::None;         // mzML only: None or Linear
   ENumpress eIntensityNumpress = ENumpress::None;  // mzML only: None, Slof or Pic
+  // Threads that read and encode the spectra of one analysis (the file is written in spectrum
+  // order whatever the number); 0 lets RunConversions share the cores among the files at once.
+  int nThreads = 1;
 };
 
 // Told how conversions advance. Conversions running on several threads call it at once.
@@ -42,9 +45,12 @@ struct SConversionResult {
   int64_t nArraysWithoutNumpress = 0;
 };
 
-// Converts one analysis into one mzML or MGF file. Reading and writing run as one stream, one
-// spectrum at a time; for mzML a survey pass first reads what the header must state (the count,
-// MS levels and representations of the spectra to come, the instrument). On failure the output
+// Converts one analysis into one mzML or MGF file. A survey pass first picks the spectra to
+// write and, for mzML, reads what the header must state (the count, MS levels and
+// representations of the spectra to come, the instrument). Then the spectra stream through: read
+// and encoded on nThreads workers, each with its own reader, and written in spectrum order, a
+// few spectra per worker in memory at any time. The output is the same for every number of
+// threads. On failure the output
 // path is left as it was and the exception (CCannotOpenError when the analysis cannot be opened,
 // std::runtime_error otherwise) propagates.
 class CAnalysisConverter {

@@ -1,5 +1,7 @@
 #include "tools/export/ConversionBatch.h"
 
+#include "batch/OrderedWork.h"
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -26,10 +28,19 @@ SJobOutcome RunOne(const SConversionJob& job, const CAnalysisConverter& converte
 
 }  // namespace
 
+int ThreadsPerConversion(int nThreads, int nJobs, size_t nFiles, int nCores) noexcept {
+  if (nThreads > 0) return nThreads;
+  const int64_t nAtOnce = std::max<int64_t>(1, std::min<int64_t>(std::max(nJobs, 1), static_cast<int64_t>(nFiles)));
+  return static_cast<int>(std::max<int64_t>(1, nCores / nAtOnce));
+}
+
 std::vector<SJobOutcome> RunConversions(const std::vector<SConversionJob>& vecJobs, const SConvertOptions& options,
-                                        int nThreads, IConvertProgress* pProgress) {
+                                        int nJobs, IConvertProgress* pProgress) {
+  const int nThreads = std::max(nJobs, 1);
   std::vector<SJobOutcome> vecOutcomes(vecJobs.size());
-  const CAnalysisConverter converter(options);
+  SConvertOptions perFile = options;
+  perFile.nThreads = ThreadsPerConversion(options.nThreads, nJobs, vecJobs.size(), BATCH::DefaultThreadCount());
+  const CAnalysisConverter converter(perFile);
   std::atomic<size_t> nNext{0};
   // Each worker takes the next job until none is left; each outcome slot has one writer.
   auto work = [&] {

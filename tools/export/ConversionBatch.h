@@ -19,9 +19,14 @@ struct SJobOutcome {
   SConversionResult result;
 };
 
-// Runs conversions on up to nThreads threads at once, one file per thread, each with its own
-// reader. A failing conversion does not stop the others. Outcomes come back in job order.
+// Runs up to nJobs conversions at once, each on options.nThreads workers of its own; with
+// options.nThreads 0 every conversion gets an equal share of the cores (at least one), so that
+// files at once and threads per file together do not oversubscribe the machine. A failing
+// conversion does not stop the others. Outcomes come back in job order.
 std::vector<SJobOutcome> RunConversions(const std::vector<SConversionJob>& vecJobs, const SConvertOptions& options,
-                                        int nThreads, IConvertProgress* pProgress);
+                                        int nJobs, IConvertProgress* pProgress);
+
+// The workers per conversion RunConversions uses for nThreads asked (0: a share of nCores).
+int ThreadsPerConversion(int nThreads, int nJobs, size_t nFiles, int nCores) noexcept;
 
 }  // namespace ZENIT::EXPORT

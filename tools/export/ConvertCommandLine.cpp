@@ -81,6 +81,7 @@ void ParseNumpress(const std::string& strValue, SConvertOptions& options) {
 
 SConvertRequest ParseConvertArguments(const std::vector<std::string>& vecArgs) {
   SConvertRequest request;
+  request.options.nThreads = 0;
   bool bOptionsEnded = false, bHaveOutput = false, bLine = false, bProfile = false;
   for (size_t i = 0; i < vecArgs.size(); ++i) {
     const std::string& strArg = vecArgs[i];
@@ -121,6 +122,8 @@ SConvertRequest ParseConvertArguments(const std::vector<std::string>& vecArgs) {
       request.nJobs = PositiveNumber(strName, takeValue());
     } else if (strName == "--numpress") {
       ParseNumpress(takeValue(), request.options);
+    } else if (strName == "--threads") {
+      request.options.nThreads = PositiveNumber(strName, takeValue());
     } else if (strName == "--indexed") {
       noValue();
       request.options.bIndexed = true;

@@ -19,7 +19,7 @@ public:
 struct SConvertRequest {
   std::vector<std::string> vecInputs;
   std::string strOutput;
-  SConvertOptions options;
+  SConvertOptions options;  // nThreads 0 unless given: the cores, shared among the files at once
   int nJobs = 1;
 };
 

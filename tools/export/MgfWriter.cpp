@@ -13,12 +13,18 @@ CMgfWriter::CMgfWriter(COutputFile& file, const std::string& strAnalysisName) : 
 }
 
 bool CMgfWriter::WriteSpectrum(const SExportSpectrum& spectrum) {
+  if (!FormatSpectrum(spectrum, m_strText)) return false;
+  m_file.Write(m_strText);
+  return true;
+}
+
+bool CMgfWriter::FormatSpectrum(const SExportSpectrum& spectrum, std::string& strText) const {
+  std::string& s = strText;
+  s.clear();
   if (spectrum.vecPrecursors.empty()) return false;
   if (spectrum.vecMz.size() != spectrum.vecIntensity.size())
     throw std::runtime_error("spectrum " + std::to_string(int64_t{spectrum.nIndex} + 1) +
                              " has different numbers of masses and intensities");
-  std::string& s = m_strText;
-  s.clear();
   s += "BEGIN IONS\nTITLE=";
   s += m_strTitlePrefix;
   s += SPECTRUM_ID_PREFIX;
@@ -35,7 +41,6 @@ bool CMgfWriter::WriteSpectrum(const SExportSpectrum& spectrum) {
     s += '\n';
   }
   s += "END IONS\n\n";
-  m_file.Write(s);
   return true;
 }
 

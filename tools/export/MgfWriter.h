@@ -20,6 +20,11 @@ public:
 
   // Returns whether the spectrum was written (false for a full scan).
   bool WriteSpectrum(const SExportSpectrum& spectrum);
+  // The block WriteSpectrum writes, into strText (false, and strText empty, for a full scan).
+  // Changes nothing in the writer, so threads may format spectra at once.
+  bool FormatSpectrum(const SExportSpectrum& spectrum, std::string& strText) const;
+  // Writes a block made by FormatSpectrum.
+  void WriteFormatted(const std::string& strText) { m_file.Write(strText); }
 
 private:
   COutputFile& m_file;

@@ -1,17 +1,19 @@
 #include "tools/export/MzmlWriter.h"
 
-#include <zlib.h>
-
 #include <bit>
 #include <cstring>
 #include <stdexcept>
 
+#include "ZRL/ZRLGeneric/ZlibCodec.h"
 #include "tools/export/Base64.h"
 #include "tools/export/XmlText.h"
 
 namespace ZENIT::EXPORT {
 
 namespace {
+
+using ZRL::GENERIC::ZlibDeflate;
+using ZRL::GENERIC::ZlibDeflateBound;
 
 // The arrays are stored as little-endian doubles; on such a machine that is their memory image.
 static_assert(std::endian::native == std::endian::little, "array encoding assumes a little-endian machine");
@@ -34,7 +36,7 @@ constexpr std::string_view CV_LIST =
 constexpr std::string_view CHECKSUM_OPEN_TAG = "<fileChecksum>";
 // Compression is by far the largest cost of writing; the fastest level gives most of the size
 // gain on these arrays (see bench/export).
-constexpr int ZLIB_LEVEL = Z_BEST_SPEED;
+constexpr int ZLIB_LEVEL = 1;
 
 void AppendIndent(std::string& strOut, int nDepth) { strOut.append(static_cast<size_t>(nDepth) * 2, ' '); }
 
@@ -194,19 +196,37 @@ void CMzmlWriter::WriteHeader(const SMzmlRun& run) {
 }
 
 void CMzmlWriter::WriteSpectrum(const SExportSpectrum& spectrum) {
+  FormatSpectrum(spectrum, m_nWritten, m_spectrumText);
+  WriteFormatted(m_spectrumText);
+}
+
+void CMzmlWriter::WriteFormatted(const SSpectrumText& text) {
   if (m_nWritten == m_nExpected)
+    throw std::logic_error("more spectra than the spectrum list announced");
+  if (text.nOrdinal != m_nWritten) throw std::logic_error("spectra written out of their list order");
+  // The index points at the element's '<'.
+  if (m_options.bIndexed) m_vecIndex.push_back({m_file.GetPosition() + text.nElementOffset, text.nIndex});
+  m_file.Write(text.strText);
+  m_nArraysWithoutNumpress += text.nArraysWithoutNumpress;
+  ++m_nWritten;
+}
+
+void CMzmlWriter::FormatSpectrum(const SExportSpectrum& spectrum, int32_t nOrdinal, SSpectrumText& text) const {
+  if (nOrdinal >= m_nExpected)
     throw std::logic_error("more spectra than the spectrum list announced");
   if (spectrum.vecMz.size() != spectrum.vecIntensity.size())
     throw std::runtime_error("spectrum " + std::to_string(int64_t{spectrum.nIndex} + 1) +
                              " has different numbers of masses and intensities");
   const SSpectrumFigures figures = ComputeFigures(spectrum);
-  std::string& s = m_strText;
+  text.nOrdinal = nOrdinal;
+  text.nIndex = spectrum.nIndex;
+  text.nArraysWithoutNumpress = 0;
+  std::string& s = text.strText;
   s.clear();
   AppendIndent(s, 3);
-  // The index points at the element's '<'.
-  if (m_options.bIndexed) m_vecIndex.push_back({m_file.GetPosition() + s.size(), spectrum.nIndex});
+  text.nElementOffset = s.size();
   s += "<spectrum index=\"";
-  s += std::to_string(m_nWritten);
+  s += std::to_string(nOrdinal);
   s += "\" id=\"";
   AppendSpectrumId(s, spectrum.nIndex);
   s += "\" defaultArrayLength=\"";
@@ -243,15 +263,13 @@ void CMzmlWriter::WriteSpectrum(const SExportSpectrum& spectrum) {
     s += "        </precursorList>\n";
   }
   s += "        <binaryDataArrayList count=\"2\">\n";
-  AppendBinaryArray(spectrum.vecMz, m_options.eMzNumpress, TERM_MZ_ARRAY, UNIT_MZ);
-  AppendBinaryArray(spectrum.vecIntensity, m_options.eIntensityNumpress, TERM_INTENSITY_ARRAY, UNIT_DETECTOR_COUNTS);
+  AppendBinaryArray(text, spectrum.vecMz, m_options.eMzNumpress, TERM_MZ_ARRAY, UNIT_MZ);
+  AppendBinaryArray(text, spectrum.vecIntensity, m_options.eIntensityNumpress, TERM_INTENSITY_ARRAY, UNIT_DETECTOR_COUNTS);
   s += "        </binaryDataArrayList>\n      </spectrum>\n";
-  m_file.Write(s);
-  ++m_nWritten;
 }
 
-void CMzmlWriter::AppendBinaryArray(const std::vector<double>& vecValues, ENumpress eNumpress,
-                                    const SCvTerm& arrayTerm, const SCvTerm& unit) {
+void CMzmlWriter::AppendBinaryArray(SSpectrumText& text, const std::vector<double>& vecValues, ENumpress eNumpress,
+                                    const SCvTerm& arrayTerm, const SCvTerm& unit) const {
   const uint8_t* pEncoded = reinterpret_cast<const uint8_t*>(vecValues.data());
   size_t nEncodedBytes = vecValues.size() * sizeof(double);
   // An empty array is written as no bytes at all, whatever the encoding: readers (OpenMS among
@@ -260,31 +278,31 @@ void CMzmlWriter::AppendBinaryArray(const std::vector<double>& vecValues, ENumpr
   // range) is written without numpress, as 64-bit floats, and counted: nothing is lost, and
   // the array states its own compression, as readers expect.
   if (!vecValues.empty() && eNumpress != ENumpress::None) {
-    m_vecNumpress.clear();
+    std::vector<uint8_t>& vecNumpress = text.vecNumpress;
+    vecNumpress.clear();
     try {
       if (eNumpress == ENumpress::Linear)
         CNumpress::EncodeLinear(vecValues.data(), vecValues.size(),
-                                CNumpress::OptimalLinearFixedPoint(vecValues.data(), vecValues.size()), m_vecNumpress);
+                                CNumpress::OptimalLinearFixedPoint(vecValues.data(), vecValues.size()), vecNumpress);
       else if (eNumpress == ENumpress::Slof)
         CNumpress::EncodeSlof(vecValues.data(), vecValues.size(),
-                              CNumpress::OptimalSlofFixedPoint(vecValues.data(), vecValues.size()), m_vecNumpress);
-      else CNumpress::EncodePic(vecValues.data(), vecValues.size(), m_vecNumpress);
-      pEncoded = m_vecNumpress.data();
-      nEncodedBytes = m_vecNumpress.size();
+                              CNumpress::OptimalSlofFixedPoint(vecValues.data(), vecValues.size()), vecNumpress);
+      else CNumpress::EncodePic(vecValues.data(), vecValues.size(), vecNumpress);
+      pEncoded = vecNumpress.data();
+      nEncodedBytes = vecNumpress.size();
     } catch (const CNumpressRangeError&) {
       eNumpress = ENumpress::None;
-      ++m_nArraysWithoutNumpress;
+      ++text.nArraysWithoutNumpress;
     }
   }
   if (m_options.bZlib && nEncodedBytes > 0) {
-    uLongf nCompressed = compressBound(static_cast<uLong>(nEncodedBytes));
-    m_vecBytes.resize(nCompressed);
-    if (compress2(m_vecBytes.data(), &nCompressed, pEncoded, static_cast<uLong>(nEncodedBytes), ZLIB_LEVEL) != Z_OK)
-      throw std::runtime_error("cannot compress a data array");
-    pEncoded = m_vecBytes.data();
+    text.vecBytes.resize(ZlibDeflateBound(nEncodedBytes));
+    const size_t nCompressed = ZlibDeflate(pEncoded, nEncodedBytes, ZLIB_LEVEL, text.vecBytes.data(), text.vecBytes.size());
+    if (nCompressed == 0) throw std::runtime_error("cannot compress a data array");
+    pEncoded = text.vecBytes.data();
     nEncodedBytes = nCompressed;
   }
-  std::string& s = m_strText;
+  std::string& s = text.strText;
   s += "          <binaryDataArray encodedLength=\"";
   s += std::to_string(CBase64::EncodedLength(nEncodedBytes));
   s += "\">\n";

@@ -42,7 +42,24 @@ class CMzmlWriter {
 public:
   CMzmlWriter(COutputFile& file, const SMzmlOptions& options, const SMzmlRun& run);
 
+  // One spectrum's element as text: made by FormatSpectrum on any thread, written by
+  // WriteFormatted in list order. Reused from spectrum to spectrum, it keeps its buffers.
+  struct SSpectrumText {
+    std::string strText;
+    std::vector<uint8_t> vecBytes;     // the encoded arrays, before Base64
+    std::vector<uint8_t> vecNumpress;  // an array in numpress form, before zlib
+    int32_t nArraysWithoutNumpress = 0;  // arrays the codec asked for could not store
+    size_t nElementOffset = 0;      // where the <spectrum> element starts in strText
+    int32_t nOrdinal = 0;           // its place in the spectrum list, from 0
+    int32_t nIndex = 0;             // its place in the analysis
+  };
+
   void WriteSpectrum(const SExportSpectrum& spectrum);
+  // Formats the spectrum as the list's nOrdinal-th (from 0). Changes nothing in the writer, so
+  // threads may format spectra at once.
+  void FormatSpectrum(const SExportSpectrum& spectrum, int32_t nOrdinal, SSpectrumText& text) const;
+  // Writes a formatted spectrum, which must be the next of the list.
+  void WriteFormatted(const SSpectrumText& text);
   void Finish();
 
   // Arrays written without the numpress codec asked for, as it could not store one of their
@@ -59,8 +76,8 @@ private:
   };
 
   void WriteHeader(const SMzmlRun& run);
-  void AppendBinaryArray(const std::vector<double>& vecValues, ENumpress eNumpress, const SCvTerm& arrayTerm,
-                         const SCvTerm& unit);
+  void AppendBinaryArray(SSpectrumText& text, const std::vector<double>& vecValues, ENumpress eNumpress,
+                         const SCvTerm& arrayTerm, const SCvTerm& unit) const;
   void WriteIndex();
 
   COutputFile& m_file;
@@ -69,10 +86,9 @@ private:
   int32_t m_nWritten = 0;
   int64_t m_nArraysWithoutNumpress = 0;
   std::vector<SIndexEntry> m_vecIndex;
-  // Scratch space reused by every spectrum.
+  // Scratch space reused by the header, the index and every spectrum written by WriteSpectrum.
   std::string m_strText;
-  std::vector<uint8_t> m_vecBytes;
-  std::vector<uint8_t> m_vecNumpress;
+  SSpectrumText m_spectrumText;
 };
 
 }  // namespace ZENIT::EXPORT

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,14 +12,22 @@ namespace ZENIT::PELIDOR {
 struct SArguments {
   std::vector<std::string> vecOperands;
   std::set<std::string> setOptions;
+  std::map<std::string, std::string> mapValues;  // options with a value, by name
 
   bool Has(const std::string& strOption) const { return setOptions.count(strOption) != 0; }
+  // The value of an option given as "--name N" or "--name=N" as a positive number, or nDefault
+  // when it is absent; throws CUsageError for anything but a positive decimal number.
+  int PositiveNumber(const std::string& strOption, int nDefault) const;
 };
 
 // Splits a command's arguments. Options are the listed flags (no values) in any position; "--"
 // ends the options, so an operand may begin with "-". Throws CUsageError for an unknown option or
 // a number of operands other than the operands named (their names make the message).
 SArguments ParseArguments(const std::vector<std::string>& vecArgs, std::initializer_list<const char*> options,
+                          const std::vector<std::string>& vecOperandNames);
+// Likewise with options that take a value ("--name value" or "--name=value"; the last one counts).
+SArguments ParseArguments(const std::vector<std::string>& vecArgs, std::initializer_list<const char*> options,
+                          std::initializer_list<const char*> valueOptions,
                           const std::vector<std::string>& vecOperandNames);
 
 // Whether the arguments ask for help (--help or -h before any "--").

@@ -3,12 +3,15 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "VUDA/VUDAGeneric/Parameter.h"
 #include "access/AccessConstants.h"
+#include "batch/OrderedWork.h"
 #include "tools/pelidor/Command.h"
 #include "tools/pelidor/CommandLine.h"
 #include "tools/pelidor/JsonWriter.h"
@@ -24,6 +27,8 @@ namespace {
 using namespace CORVANEACCESS;
 
 const char* const DUMP_NAME = "dump";
+// A spectrum is an element of the "spectra" array of the document's object.
+constexpr size_t SPECTRUM_DEPTH = 2;
 
 // One descriptive field as its getter delivered it, or the failure that took its place.
 struct SField {
@@ -176,8 +181,10 @@ bool WriteSpectrum(CJsonWriter& json, ISpectra& spectra, int nIndex, const SDump
 }
 
 int RunDump(const std::vector<std::string>& vecArgs, std::ostream& out, std::ostream& err) {
-  const SArguments arguments = ParseArguments(vecArgs, {OPTION_NO_ARRAYS, OPTION_VARIABLES}, {"analysis directory"});
+  const SArguments arguments =
+      ParseArguments(vecArgs, {OPTION_NO_ARRAYS, OPTION_VARIABLES}, {OPTION_THREADS}, {"analysis directory"});
   const std::string& strPath = arguments.vecOperands.front();
+  const int nThreads = arguments.PositiveNumber(OPTION_THREADS, BATCH::DefaultThreadCount());
   SDumpOptions options;
   options.bArrays = !arguments.Has(OPTION_NO_ARRAYS);
   options.bVariables = arguments.Has(OPTION_VARIABLES);
@@ -209,11 +216,46 @@ int RunDump(const std::vector<std::string>& vecArgs, std::ostream& out, std::ost
   json.Member("spectrum_count", nCount);
   json.Key("spectra");
   json.BeginArray();
+  // Spectra are read and written as JSON on the workers, each with its own analysis (and
+  // variable tables), and put into the document in index order with their error lines. The
+  // first worker takes over the objects opened here; the others open their own.
+  struct SWorker {
+    std::unique_ptr<COpenAnalysis> pAnalysis;
+    std::optional<CVariableTables> oVariables;
+  };
+  std::mutex mutexSpare;
+  struct SSlot {
+    std::ostringstream json;
+    std::ostringstream err;
+    bool bComplete = true;
+  };
   bool bComplete = true;
-  for (int32_t nIndex = 0; nIndex < nCount; ++nIndex) {
-    bComplete = WriteSpectrum(json, pAnalysis->Spectra(), nIndex, options, oVariables ? &*oVariables : nullptr, err) &&
-                bComplete;
-  }
+  BATCH::RunInOrder<SSlot>(
+      nCount, nThreads,
+      [&] {
+        SWorker worker;
+        {
+          std::lock_guard guard(mutexSpare);
+          worker.pAnalysis = std::move(pAnalysis);
+          worker.oVariables = std::move(oVariables);
+          oVariables.reset();
+        }
+        if (!worker.pAnalysis) worker.pAnalysis = std::make_unique<COpenAnalysis>(strPath);
+        if (options.bVariables && !worker.oVariables) worker.oVariables.emplace(strPath);
+        return worker;
+      },
+      [&](SWorker& worker, int64_t nItem, SSlot& slot) {
+        slot.json.str({});
+        slot.err.str({});
+        CJsonWriter element(slot.json, SPECTRUM_DEPTH);
+        slot.bComplete = WriteSpectrum(element, worker.pAnalysis->Spectra(), static_cast<int32_t>(nItem), options,
+                                       worker.oVariables ? &*worker.oVariables : nullptr, slot.err);
+      },
+      [&](int64_t, const SSlot& slot) {
+        json.RawValue(slot.json.view());
+        err << slot.err.view();
+        bComplete = slot.bComplete && bComplete;
+      });
   json.EndArray();
   json.EndObject();
   json.Finish();
@@ -224,7 +266,7 @@ int RunDump(const std::vector<std::string>& vecArgs, std::ostream& out, std::ost
 
 extern const SCommand DUMP_COMMAND = {
     DUMP_NAME, "the whole analysis as JSON, written spectrum by spectrum",
-    "Usage: pelidor dump <analysis directory> [--no-arrays] [--variables]\n"
+    "Usage: pelidor dump <analysis directory> [--no-arrays] [--variables] [--threads N]\n"
     "\n"
     "Writes the analysis as one JSON document to standard output, one spectrum after the other,\n"
     "so that an analysis of any size needs little memory:\n"
@@ -241,6 +283,8 @@ extern const SCommand DUMP_COMMAND = {
     "  --variables   add \"variables\" to every spectrum: each entry of its variable table as\n"
     "                {\"id\", \"group\", \"displayname\", \"internalname\", \"unit\", \"description\",\n"
     "                 \"value\" (number, integer or enumerated text), \"text\" (as displayed)}\n"
+    "  --threads N   read and write spectra on N threads (default: one per core); the\n"
+    "                output is the same for any N\n"
     "  -h, --help    show this text\n"
     "\n"
     "An analysis that cannot be opened gives {\"path\": P, \"error\": {\"kind\": K, \"message\": M}}\n"

@@ -97,6 +97,11 @@ void CJsonWriter::NumberArray(const std::vector<double>& vecValues) {
   EndArray();
 }
 
+void CJsonWriter::RawValue(std::string_view svJson) {
+  BeforeValue();
+  m_out << svJson;
+}
+
 void CJsonWriter::Finish() {
   m_out.put('\n');
   m_out.flush();

@@ -15,6 +15,9 @@ namespace ZENIT::PELIDOR {
 class CJsonWriter {
 public:
   explicit CJsonWriter(std::ostream& out) : m_out(out) {}
+  // A writer of one value that another writer places nDepth levels deep with RawValue: it writes
+  // the same text the other writer would, so values can be made on other threads.
+  CJsonWriter(std::ostream& out, size_t nDepth) : m_out(out), m_vecHasContent(nDepth, true), m_bAfterKey(true) {}
 
   void BeginObject() { Open('{'); }
   void EndObject() { Close('}'); }
@@ -27,6 +30,8 @@ public:
   void Integer(int64_t nValue);
   void Null();
   void NumberArray(const std::vector<double>& vecValues);
+  // A value written by a nested writer (see above) at this writer's depth.
+  void RawValue(std::string_view svJson);
 
   // Members: a key and its value.
   template <class T>

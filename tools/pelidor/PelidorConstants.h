@@ -17,6 +17,7 @@ inline constexpr const char* OPTION_HELP_SHORT = "-h";
 inline constexpr const char* OPTION_VERSION = "--version";
 inline constexpr const char* OPTION_NO_ARRAYS = "--no-arrays";
 inline constexpr const char* OPTION_VARIABLES = "--variables";
+inline constexpr const char* OPTION_THREADS = "--threads";
 inline constexpr const char* OPTION_PROFILE = "--profile";
 
 }  // namespace ZENIT::PELIDOR

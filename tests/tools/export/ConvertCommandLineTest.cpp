@@ -42,6 +42,7 @@ TEST(ConvertCommandLine, RefusesWhatCannotBeCarriedOut) {
       {"a.d", "-o", "x", "--ms-level", "2x"},
       {"a.d", "-o", "x", "--jobs", "-1"},
       {"a.d", "-o", "x", "--jobs", "99999999999"},
+      {"a.d", "-o", "x", "--threads", "0"},
       {"a.d", "-o", "x", "--indexed=yes"},
       {"a.d", "-o", "x", "--unknown"},
       {"a.d", "-o", "x", "--format", "mgf", "--indexed"},

@@ -418,6 +418,41 @@ TEST_F(ConvertSeveral, ParallelJobsWriteWhatOneAtATimeWrites) {
   }
 }
 
+TEST_F(ConvertSeveral, ThreadsWriteWhatOneThreadWrites) {
+  // Every output kind, whole and filtered; the analyses have full scans and MS/MS spectra.
+  const std::vector<std::vector<std::string>> vecOptionSets = {
+      {"--indexed"}, {}, {"--no-zlib", "--profile"}, {"--indexed", "--ms-level", "2"}, {"--format", "mgf"}};
+  const std::string strGolden = std::string(PELIDOR_FIXTURES_DIR) + "/modern.d";
+  for (const std::string& strInput : {m_vecInputs[2], strGolden}) {
+    for (const std::vector<std::string>& vecOptions : vecOptionSets) {
+      std::string strOne;
+      for (const char* pszThreads : {"1", "2", "5"}) {
+        const std::string strOut = m_dir / (std::string("threads") + pszThreads + ".out");
+        std::vector<std::string> vecArgs = {strInput, "-o", strOut, "--threads", pszThreads};
+        vecArgs.insert(vecArgs.end(), vecOptions.begin(), vecOptions.end());
+        const SRun run = Convert(vecArgs);
+        ASSERT_EQ(run.eStatus, EConvertStatus::Ok) << run.strErr;
+        const std::string strWritten = ReadWholeFile(strOut);
+        if (strOne.empty()) strOne = strWritten;
+        else EXPECT_EQ(strWritten, strOne) << strInput << ' ' << vecOptions.size() << " options, " << pszThreads;
+      }
+      EXPECT_FALSE(strOne.empty());
+    }
+  }
+}
+
+TEST(ConvertThreads, FilesAtOnceShareTheCoresUnlessThreadsAreGiven) {
+  struct SCase {
+    int nThreads, nJobs;
+    size_t nFiles;
+    int nCores, nExpected;
+  } arrCases[] = {{0, 1, 1, 8, 8}, {0, 4, 10, 8, 2}, {0, 4, 2, 8, 4}, {0, 3, 10, 2, 1},
+                  {0, 16, 16, 8, 1}, {3, 4, 10, 8, 3}, {0, 1, 0, 1, 1}};
+  for (const SCase& c : arrCases)
+    EXPECT_EQ(ThreadsPerConversion(c.nThreads, c.nJobs, c.nFiles, c.nCores), c.nExpected)
+        << c.nThreads << ' ' << c.nJobs << ' ' << c.nFiles << ' ' << c.nCores;
+}
+
 TEST_F(ConvertSeveral, OneFailingAnalysisLeavesTheOthersConvertedAndNoPartialFile) {
   const std::string strNotAnalysis = m_dir / "empty.d";
   std::filesystem::create_directories(strNotAnalysis);

@@ -119,6 +119,29 @@ TEST_F(DumpCommandTest, VariablesListEveryDescribedValueWithItsType) {
   }
 }
 
+TEST_F(DumpCommandTest, ThreadsWriteTheDocumentOneThreadWrites) {
+  m_settings.content.nPointsPerProfile = 200;
+  WriteAnalysis(m_strPath, m_settings, 30);
+  std::vector<std::string> vecPaths = {m_strPath};
+  for (const char* pszGolden : {"modern.d", "legacy", "zerorun.d", "nomethod.d"})
+    vecPaths.push_back(std::string(PELIDOR_FIXTURES_DIR) + "/" + pszGolden);
+  for (const std::string& strPath : vecPaths) {
+    for (const std::vector<std::string>& vecOptions : {std::vector<std::string>{"--variables"}, {"--no-arrays"}}) {
+      std::vector<std::string> vecArgs = {"dump", strPath, "--threads", "1"};
+      vecArgs.insert(vecArgs.end(), vecOptions.begin(), vecOptions.end());
+      const SRun one = RunTool(vecArgs);
+      EXPECT_EQ(one.nStatus, 0) << strPath;
+      for (const char* pszThreads : {"2", "7"}) {
+        vecArgs[3] = pszThreads;
+        const SRun several = RunTool(vecArgs);
+        EXPECT_EQ(several.nStatus, one.nStatus) << strPath << ' ' << pszThreads;
+        EXPECT_EQ(several.strOut, one.strOut) << strPath << ' ' << pszThreads;
+        EXPECT_EQ(several.strErr, one.strErr) << strPath << ' ' << pszThreads;
+      }
+    }
+  }
+}
+
 TEST_F(DumpCommandTest, OpenFailureIsAnErrorDocumentWithStatus2) {
   const std::string strMissing = m_dir / "missing.d";
   m_dir.WriteFile("broken.d/analysis.zel", std::string(100, '\x55'));

@@ -1,0 +1,79 @@
+#include "batch/SpectrumBatchReader.h"
+
+#include <memory>
+#include <thread>
+#include <utility>
+
+#include "access/AccessInterfaces.h"
+
+namespace ZENIT::BATCH {
+
+namespace {
+
+using namespace CORVANEACCESS;
+
+// One worker's own analysis and spectra objects, released whichever way the worker ends.
+class CWorkerAccess {
+public:
+  explicit CWorkerAccess(const std::string& strPath) : m_pAnalysis(CreateAnalysisAccess(strPath)) {
+    try {
+      m_pSpectra = m_pAnalysis->GetSpectraInterface();
+      // Indexes are refused until the count has been asked for.
+      m_pSpectra->GetNumberOfSpectra();
+    } catch (...) {
+      m_pAnalysis->ReleaseSpectraInterface(m_pSpectra);
+      DestroyAnalysisAccess(m_pAnalysis);
+      throw;
+    }
+  }
+  ~CWorkerAccess() {
+    if (m_pAnalysis) {
+      m_pAnalysis->ReleaseSpectraInterface(m_pSpectra);
+      DestroyAnalysisAccess(m_pAnalysis);
+    }
+  }
+  CWorkerAccess(CWorkerAccess&& other) noexcept
+      : m_pAnalysis(std::exchange(other.m_pAnalysis, nullptr)), m_pSpectra(std::exchange(other.m_pSpectra, nullptr)) {}
+  CWorkerAccess(const CWorkerAccess&) = delete;
+  CWorkerAccess& operator=(const CWorkerAccess&) = delete;
+  CWorkerAccess& operator=(CWorkerAccess&&) = delete;
+
+  ISpectra& Spectra() { return *m_pSpectra; }
+
+private:
+  IAnalysis* m_pAnalysis;
+  ISpectra* m_pSpectra = nullptr;
+};
+
+}  // namespace
+
+int DefaultThreadCount() noexcept {
+  const unsigned nCores = std::thread::hardware_concurrency();
+  return nCores == 0 ? 1 : static_cast<int>(nCores);
+}
+
+CSpectrumBatchReader::CSpectrumBatchReader(std::string strPath, int nThreads)
+    : m_strPath(std::move(strPath)), m_nThreads(nThreads < 1 ? 1 : nThreads) {}
+
+void CSpectrumBatchReader::Read(int32_t nFirst, int32_t nEnd, int nMode,
+                                const std::function<void(const SBatchSpectrum&)>& fnVisit) const {
+  if (nEnd <= nFirst) return;
+  RunInOrder<SBatchSpectrum>(
+      int64_t{nEnd} - nFirst, m_nThreads, [&] { return CWorkerAccess(m_strPath); },
+      [&](CWorkerAccess& access, int64_t nItem, SBatchSpectrum& spectrum) {
+        ISpectra& spectra = access.Spectra();
+        const int32_t nIndex = nFirst + static_cast<int32_t>(nItem);
+        spectrum.nIndex = nIndex;
+        spectrum.nMsmsLevel = spectra.GetMSMSLevel(nIndex);
+        spectrum.dRetentionTime = spectra.GetRetentionTime(nIndex);
+        spectrum.vecParents = spectra.GetParents(nIndex);
+        spectrum.bHasData = spectra.GetXYValuesForSpectrum(nMode, nIndex, &spectrum.vecMz, &spectrum.vecIntensity);
+        if (!spectrum.bHasData) {
+          spectrum.vecMz.clear();
+          spectrum.vecIntensity.clear();
+        }
+      },
+      [&](int64_t, const SBatchSpectrum& spectrum) { fnVisit(spectrum); });
+}
+
+}  // namespace ZENIT::BATCH

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "batch/OrderedWork.h"
+
+namespace ZENIT::BATCH {
+
+// One spectrum of a batch read: its place, kind and the arrays of the data mode asked for.
+struct SBatchSpectrum {
+  int32_t nIndex = 0;         // 0-based, as the access layer counts
+  int32_t nMsmsLevel = 0;     // precursor stages: 0 for a full scan
+  double dRetentionTime = 0;  // seconds
+  std::vector<double> vecParents;
+  bool bHasData = false;      // false: the spectrum has no data of the mode (arrays empty)
+  std::vector<double> vecMz;
+  std::vector<double> vecIntensity;
+};
+
+// Reads a range of spectra of one analysis on a pool of threads and hands them out in index
+// order on the calling thread: the access layer's spectra, decoded on every core. Each worker
+// opens the analysis for itself, as the access layer wants one object per thread; memory is a
+// few spectra per worker however long the range. The access layer's exceptions propagate
+// unchanged, in index order (see RunInOrder). An object serves one Read at a time.
+class CSpectrumBatchReader {
+public:
+  explicit CSpectrumBatchReader(std::string strPath, int nThreads = DefaultThreadCount());
+
+  // Spectra nFirst <= i < nEnd of data mode nMode (1 line, 2 profile; see ISpectra), each handed
+  // to fnVisit, which must not keep the reference. An index the analysis does not have comes out
+  // without data.
+  void Read(int32_t nFirst, int32_t nEnd, int nMode, const std::function<void(const SBatchSpectrum&)>& fnVisit) const;
+
+  int GetThreadCount() const noexcept { return m_nThreads; }
+
+private:
+  std::string m_strPath;
+  int m_nThreads;
+};
+
+}  // namespace ZENIT::BATCH

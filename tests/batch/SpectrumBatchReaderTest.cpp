@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "access/AccessConstants.h"
+#include "access/AccessInterfaces.h"
+#include "batch/SpectrumBatchReader.h"
+#include "tests/platform/TempDir.h"
+#include "tools/zelwriter/AnalysisWriter.h"
+
+namespace ZENIT::BATCH {
+namespace {
+
+using namespace CORVANEACCESS;
+
+// What one thread reading through the access layer gets, spectrum by spectrum.
+std::vector<SBatchSpectrum> ReadOneByOne(const std::string& strPath, int32_t nFirst, int32_t nEnd, int nMode) {
+  std::unique_ptr<IAnalysis, void (*)(IAnalysis*)> pAnalysis(CreateAnalysisAccess(strPath), &DestroyAnalysisAccess);
+  std::unique_ptr<ISpectra> pSpectra(pAnalysis->GetSpectraInterface());
+  pSpectra->GetNumberOfSpectra();
+  std::vector<SBatchSpectrum> vec;
+  for (int32_t i = nFirst; i < nEnd; ++i) {
+    SBatchSpectrum s;
+    s.nIndex = i;
+    s.nMsmsLevel = pSpectra->GetMSMSLevel(i);
+    s.dRetentionTime = pSpectra->GetRetentionTime(i);
+    s.vecParents = pSpectra->GetParents(i);
+    s.bHasData = pSpectra->GetXYValuesForSpectrum(nMode, i, &s.vecMz, &s.vecIntensity);
+    vec.push_back(std::move(s));
+  }
+  return vec;
+}
+
+void ExpectSame(const SBatchSpectrum& a, const SBatchSpectrum& b, const std::string& strWhere) {
+  EXPECT_EQ(a.nIndex, b.nIndex) << strWhere;
+  EXPECT_EQ(a.nMsmsLevel, b.nMsmsLevel) << strWhere;
+  EXPECT_EQ(a.dRetentionTime, b.dRetentionTime) << strWhere;
+  EXPECT_EQ(a.vecParents, b.vecParents) << strWhere;
+  EXPECT_EQ(a.bHasData, b.bHasData) << strWhere;
+  EXPECT_EQ(a.vecMz, b.vecMz) << strWhere;
+  EXPECT_EQ(a.vecIntensity, b.vecIntensity) << strWhere;
+}
+
+TEST(SpectrumBatchReader, GivesWhatTheAccessLayerGivesInIndexOrderOnAnyThreadCount) {
+  TEST::CTempDir dir;
+  const std::string strPath = dir / "run.d";
+  ZELWRITER::SAnalysisSettings settings;
+  settings.content.nPointsPerProfile = 300;
+  ZELWRITER::CAnalysisWriter writer(strPath, settings, false, true);
+  writer.WriteSpectra(40);
+  writer.Finish();
+
+  struct SRange {
+    int32_t nFirst, nEnd;
+  } arrRanges[] = {{0, 40}, {5, 6}, {13, 31}, {38, 45}, {7, 7}};
+  for (int nMode : {SPECTRUM_MODE_LINE, SPECTRUM_MODE_PROFILE}) {
+    for (const SRange& range : arrRanges) {
+      const std::vector<SBatchSpectrum> vecExpected = ReadOneByOne(strPath, range.nFirst, range.nEnd, nMode);
+      for (int nThreads : {1, 3}) {
+        std::vector<SBatchSpectrum> vecGot;
+        CSpectrumBatchReader(strPath, nThreads).Read(range.nFirst, range.nEnd, nMode,
+                                                     [&](const SBatchSpectrum& s) { vecGot.push_back(s); });
+        const std::string strWhere = "mode " + std::to_string(nMode) + ", [" + std::to_string(range.nFirst) + ", " +
+                                     std::to_string(range.nEnd) + "), " + std::to_string(nThreads) + " threads";
+        ASSERT_EQ(vecGot.size(), vecExpected.size()) << strWhere;
+        for (size_t i = 0; i < vecGot.size(); ++i) ExpectSame(vecGot[i], vecExpected[i], strWhere);
+      }
+    }
+  }
+}
+
+TEST(SpectrumBatchReader, AnAnalysisThatCannotBeOpenedRaisesTheAccessLayersError) {
+  TEST::CTempDir dir;
+  for (int nThreads : {1, 2}) {
+    try {
+      CSpectrumBatchReader(dir / "missing.d", nThreads).Read(0, 10, SPECTRUM_MODE_PROFILE, [](const SBatchSpectrum&) {
+        ADD_FAILURE() << "a spectrum of nothing";
+      });
+      ADD_FAILURE() << "no exception";
+    } catch (const RIXOBaseException& e) {
+      EXPECT_EQ(e.GetErrorKind(), 0) << nThreads;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ZENIT::BATCH
