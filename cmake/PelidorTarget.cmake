@@ -20,6 +20,21 @@ if(PELIDOR_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Fuzzing (clang only): every library carries libFuzzer's coverage hooks and the address and
+# undefined-behaviour checks; only the fuzz targets link libFuzzer's driver (-fsanitize=fuzzer),
+# so the tools built beside them keep their own main.
+if(PELIDOR_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# ThreadSanitizer: the threaded tests run under it; it cannot be combined with the address checks.
+if(PELIDOR_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 # Adds a layer folder while the tree is still being built up; a folder not yet written is skipped.
 macro(pelidor_add_layer dir)
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
