@@ -2,6 +2,7 @@
 
 from __future__ import annotations
 
+import operator
 import os
 from datetime import datetime, timedelta, timezone
 from typing import TYPE_CHECKING, Any, Iterator, Literal, NamedTuple, overload
@@ -127,7 +128,7 @@ class Analysis:
         count = len(self)
         if isinstance(index, slice):
             return [self._spectrum(i) for i in range(*index.indices(count))]
-        position = index.__index__()
+        position = operator.index(index)
         if position < 0:
             position += count
         if not 0 <= position < count:
