@@ -81,7 +81,7 @@ def test_bulk_forms_equal_the_spectra(golden: tuple[Path, dict[str, Any]], kind:
         for ms_level in [None, *levels]:
             selected = [s.index for s in spectra if ms_level is None or s.ms_level == ms_level]
             peaks = analysis.peaks(kind, ms_level=ms_level)
-            assert peaks.index.tolist() == selected
+            assert peaks.spectrum_index.tolist() == selected
             assert peaks.offsets.dtype == np.int64 and len(peaks.offsets) == len(selected) + 1
             assert peaks.offsets[0] == 0 and peaks.offsets[-1] == len(peaks.mz) == len(peaks.intensity)
             for k, index in enumerate(selected):

@@ -21,14 +21,14 @@ if TYPE_CHECKING:
 class Peaks(NamedTuple):
     """Ragged spectra as flat arrays: spectrum ``k`` is ``mz[offsets[k]:offsets[k+1]]``.
 
-    ``index`` holds the position in the analysis of each spectrum selected, so
-    ``len(offsets) == len(index) + 1``.
+    ``spectrum_index`` holds the position in the analysis of each spectrum selected, so
+    ``len(offsets) == len(spectrum_index) + 1``.
     """
 
     mz: npt.NDArray[np.float64]
     intensity: npt.NDArray[np.float64]
     offsets: npt.NDArray[np.int64]
-    index: npt.NDArray[np.int64]
+    spectrum_index: npt.NDArray[np.int64]
 
 
 class Analysis:
