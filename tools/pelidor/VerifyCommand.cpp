@@ -3,10 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "tools/inspect/AnalysisVerification.h"
 #include "tools/pelidor/Command.h"
 #include "tools/pelidor/CommandLine.h"
-#include "tools/pelidor/ContainerCheck.h"
-#include "tools/pelidor/OpenAnalysis.h"
 #include "tools/pelidor/OpenRefusal.h"
 #include "tools/pelidor/OutputText.h"
 #include "tools/pelidor/PelidorConstants.h"
@@ -20,7 +19,8 @@ const char* const VERIFY_NAME = "verify";
 int RunVerify(const std::vector<std::string>& vecArgs, std::ostream& out, std::ostream& err) {
   const SArguments arguments = ParseArguments(vecArgs, {}, {"analysis directory"});
   const std::string& strPath = arguments.vecOperands.front();
-  const SContainerReport report = CheckContainer(strPath, true);
+  const SVerification verification = VerifyAnalysis(strPath);
+  const SContainerReport& report = verification.report;
   if (!report.bOpened) {
     err << ErrorLine(VERIFY_NAME, "cannot open " + TextFromPath(report.strFile) + ": " +
                                       TextFromPath(report.strOpenError))
@@ -34,18 +34,17 @@ int RunVerify(const std::vector<std::string>& vecArgs, std::ostream& out, std::o
       << " blocks\n";
   for (const std::string& strDamage : report.vecDamage) out << "Damaged:  " << TextFromPath(strDamage) << '\n';
 
-  // Damage the reader gets past still leaves a readable analysis.
-  try {
-    const COpenAnalysis analysis(strPath);
-    out << "Analysis: opens, " << analysis.Count() << " spectra\n";
-  } catch (const CAnalysisOpenError& e) {
-    out << "Analysis: cannot be opened: " << TextFromPath(e.what()) << '\n';
-    if (!e.GetReason().empty()) out << "          " << TextFromPath(e.GetReason()) << '\n';
+  if (!verification.bAnalysisOpens) {
+    out << "Analysis: cannot be opened: " << TextFromPath(verification.strAnalysisError) << '\n';
+    const std::string strReason = DescribeRefusal(strPath);
+    if (!strReason.empty()) out << "          " << TextFromPath(strReason) << '\n';
     out << "Result:   cannot be opened\n";
     return EXIT_CANNOT_OPEN;
   }
-  out << "Result:   " << (report.IsClean() ? "clean" : "damaged but readable") << '\n';
-  return report.IsClean() ? EXIT_OK : EXIT_FAILED;
+  out << "Analysis: opens, " << verification.nSpectra << " spectra\n";
+  const bool bClean = verification.eVerdict == EVerdict::Clean;
+  out << "Result:   " << (bClean ? "clean" : "damaged but readable") << '\n';
+  return bClean ? EXIT_OK : EXIT_FAILED;
 }
 
 }  // namespace

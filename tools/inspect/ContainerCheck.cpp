@@ -1,4 +1,4 @@
-#include "tools/pelidor/ContainerCheck.h"
+#include "tools/inspect/ContainerCheck.h"
 
 #include <cstdio>
 #include <exception>

@@ -1,4 +1,4 @@
-#include "tools/pelidor/VariableTables.h"
+#include "tools/inspect/VariableTables.h"
 
 #include <stdexcept>
 

@@ -1,0 +1,85 @@
+"""Conversion of analyses to mzML or MGF files over the export library."""
+
+from __future__ import annotations
+
+import os
+from dataclasses import dataclass
+from typing import Iterable, Literal
+
+from pelidor import _core
+from pelidor._core import NoAnalysisError, PelidorError
+
+
+@dataclass(frozen=True)
+class Conversion:
+    """The outcome of converting one analysis: the file written and its spectra counts.
+
+    ``spectra_without_data`` counts spectra written without points because they had none of the
+    data asked for.
+    """
+
+    input: str
+    output: str
+    spectra_written: int
+    spectra_without_data: int
+
+
+def convert(
+    paths: str | os.PathLike[str] | Iterable[str | os.PathLike[str]],
+    out: str | os.PathLike[str],
+    *,
+    format: Literal["mzml", "mgf"] = "mzml",  # noqa: A002 - the command line's own name
+    indexed: bool = False,
+    zlib: bool = True,
+    data: Literal["line", "profile"] | None = None,
+    ms_level: int | None = None,
+    gzip: bool = False,
+    jobs: int = 1,
+) -> list[Conversion]:
+    """Convert analyses to mzML 1.1.0 (or MGF), exactly as ``pelidor convert`` does.
+
+    With one analysis ``out`` is the file to write; with several, or when ``out`` is a folder or
+    ends in a separator, each analysis becomes ``<out>/<directory name without .d>.mzML`` (or
+    ``.mgf``). ``indexed`` writes indexedmzML, ``zlib`` compresses the arrays (mzML only);
+    ``data`` chooses the line or the profile spectra (default: the line spectrum where there is
+    one, else the profile); ``ms_level`` keeps one MS level; ``gzip`` compresses the file;
+    ``jobs`` converts that many analyses at once.
+
+    Returns one :class:`Conversion` per analysis. When any analysis fails the others are still
+    written, and :class:`NoAnalysisError` (when no failed analysis could be opened at all) or :class:`PelidorError`
+    is raised naming every failure; its ``conversions`` attribute lists those that succeeded.
+    Invalid options raise ``ValueError``.
+    """
+    inputs = [os.fspath(paths)] if isinstance(paths, (str, os.PathLike)) else [os.fspath(p) for p in paths]
+    if not inputs:
+        raise ValueError("no analysis to convert")
+    # Options first, then the inputs after "--", so that no path is ever taken for an option.
+    args = [f"--output={os.fspath(out)}", f"--format={format}", f"--jobs={int(jobs)}"]
+    if indexed:
+        args.append("--indexed")
+    if not zlib:
+        args.append("--no-zlib")
+    if data is not None:
+        if data not in ("line", "profile"):
+            raise ValueError(f"data is 'line', 'profile' or None, not {data!r}")
+        args.append(f"--{data}")
+    if ms_level is not None:
+        args.append(f"--ms-level={int(ms_level)}")
+    if gzip:
+        args.append("--gzip")
+    args += ["--", *inputs]
+
+    outcomes = _core.convert(args)
+    done = [
+        Conversion(o["input"], o["output"], o["spectra_written"], o["spectra_without_data"])
+        for o in outcomes
+        if o["ok"]
+    ]
+    failed = [o for o in outcomes if not o["ok"]]
+    if failed:
+        message = "; ".join(f"{o['input']}: {o['error']}" for o in failed)
+        error_class = NoAnalysisError if all(o["cannot_open"] for o in failed) else PelidorError
+        error = error_class(message)
+        error.conversions = done  # type: ignore[attr-defined]
+        raise error
+    return done
