@@ -9,6 +9,8 @@ Open an analysis directory and read its spectra::
         print(spectrum.ms_level, spectrum.retention_time, spectrum.mz[:5])
 """
 
+from typing import TYPE_CHECKING
+
 from pelidor._analysis import Analysis, Peaks, open
 from pelidor._convert import Conversion, convert
 from pelidor._core import (
@@ -21,7 +23,19 @@ from pelidor._core import (
 from pelidor._spectrum import Spectrum
 from pelidor._verify import Verification, verify
 
+if TYPE_CHECKING:
+    from pelidor.parquet import to_parquet
+
 __version__ = "0.1.0"
+
+
+def __getattr__(name: str) -> object:
+    # to_parquet needs pyarrow, an optional dependency: imported when first asked for.
+    if name == "to_parquet":
+        from pelidor.parquet import to_parquet
+
+        return to_parquet
+    raise AttributeError(f"module 'pelidor' has no attribute {name!r}")
 
 __all__ = [
     "Analysis",

@@ -1,0 +1,289 @@
+"""Analyses as Parquet tables (needs pyarrow: ``pip install pelidor[batch]``).
+
+:func:`to_parquet` writes one analysis as a directory of two Parquet files:
+
+``spectra.parquet``, one row per spectrum:
+    ``analysis`` (string, the analysis name), ``index`` (int64, position in the analysis),
+    ``ms_level`` (int32), ``retention_time`` (float64, seconds), ``precursor_mz``
+    (list<float64>, every precursor stage in stored order, empty for a full scan), ``tic``
+    (float64), ``base_peak_mz`` and ``base_peak_intensity`` (float64, null without points),
+    ``polarity`` (string ``"positive"``/``"negative"``, null when not recorded), ``points``
+    (int64, number of points of the kind written).
+
+``peaks.parquet``, one row per point (long form), in spectrum order then stored point order:
+    ``analysis`` (string), ``index`` (int64, the spectrum's position), ``mz`` and
+    ``intensity`` (float64).
+
+Both files are zstd-compressed; the peaks file has row groups of about a million points (16 MB
+before compression), small enough to skip by statistics, large enough to scan fast. Each file
+carries the analysis' descriptive fields as JSON under the key ``pelidor`` of its key-value
+metadata: ``name``, ``path``, ``operator``, ``sample``, ``method``, ``acquired`` (ISO 8601 with
+its zone), ``kind`` (``line``/``profile``), ``ms_level`` (null for all) and ``spectra``.
+
+From the shell: ``python -m pelidor.parquet ANALYSIS... -o OUT [--profile] [--ms-level N]``.
+"""
+
+from __future__ import annotations
+
+import argparse
+import json
+import os
+import shutil
+import sys
+import uuid
+from dataclasses import dataclass
+from typing import Any, Literal, Sequence
+
+import numpy as np
+
+from pelidor._analysis import Analysis
+from pelidor._core import PelidorError
+
+try:
+    import pyarrow as pa
+    import pyarrow.parquet as pq
+except ImportError as error:  # pragma: no cover - depends on the installation
+    raise ImportError("pelidor.parquet needs pyarrow: pip install pelidor[batch]") from error
+
+METADATA_KEY = b"pelidor"
+COMPRESSION = "zstd"
+PEAKS_ROW_GROUP = 1 << 20
+SPECTRA_FILE = "spectra.parquet"
+PEAKS_FILE = "peaks.parquet"
+# The texts the instrument records for its ion polarity parameter, and the values we store.
+_POLARITY_PARAMETER = "Ion Polarity"
+_POLARITIES = {"Positive": "positive", "Negative": "negative"}
+
+SPECTRA_SCHEMA = pa.schema(
+    [
+        ("analysis", pa.string()),
+        ("index", pa.int64()),
+        ("ms_level", pa.int32()),
+        ("retention_time", pa.float64()),
+        ("precursor_mz", pa.list_(pa.float64())),
+        ("tic", pa.float64()),
+        ("base_peak_mz", pa.float64()),
+        ("base_peak_intensity", pa.float64()),
+        ("polarity", pa.string()),
+        ("points", pa.int64()),
+    ]
+)
+PEAKS_SCHEMA = pa.schema(
+    [
+        ("analysis", pa.string()),
+        ("index", pa.int64()),
+        ("mz", pa.float64()),
+        ("intensity", pa.float64()),
+    ]
+)
+
+
+@dataclass(frozen=True)
+class ParquetOutput:
+    """What :func:`to_parquet` wrote: the directory, its two files and the counts."""
+
+    directory: str
+    spectra_path: str
+    peaks_path: str
+    spectra: int
+    points: int
+
+
+def descriptive_fields(analysis: Analysis) -> dict[str, Any]:
+    """The analysis' descriptive fields as JSON-ready values."""
+    return {
+        "name": analysis.name,
+        "path": os.path.abspath(analysis.path),
+        "operator": analysis.operator,
+        "sample": analysis.sample,
+        "method": analysis.method,
+        "acquired": analysis.acquired.isoformat(),
+    }
+
+
+def _check_kind(kind: str, ms_level: int | None) -> None:
+    if kind not in ("line", "profile"):
+        raise ValueError(f"kind is 'line' or 'profile', not {kind!r}")
+    if ms_level is not None and int(ms_level) < 1:
+        raise ValueError(f"ms_level is 1 or more, not {ms_level}")
+
+
+def spectra_table(
+    analysis: Analysis,
+    kind: Literal["line", "profile"] = "line",
+    ms_level: int | None = None,
+    *,
+    with_analysis: bool = True,
+) -> pa.Table:
+    """The spectra table of the layout above (without the ``analysis`` column when
+    ``with_analysis`` is false, as in a catalog partitioned by analysis)."""
+    _check_kind(kind, ms_level)
+    frame = analysis.spectra_table(kind)
+    if ms_level is not None:
+        frame = frame[frame["ms_level"] == int(ms_level)]
+    positions = frame["index"].to_numpy(dtype=np.int64)
+    precursors: list[list[float]] = []
+    polarities: list[str | None] = []
+    for position in positions:
+        spectrum = analysis[int(position)]
+        precursors.append(spectrum.precursors.tolist())
+        value = spectrum.parameters().get(_POLARITY_PARAMETER)
+        polarities.append(_POLARITIES.get(value) if isinstance(value, str) else None)
+
+    def nullable(column: str) -> pa.Array:
+        values = frame[column].to_numpy(dtype=np.float64)
+        return pa.array(values, type=pa.float64(), mask=np.isnan(values))
+
+    columns = {
+        "analysis": pa.array([analysis.name] * len(positions), type=pa.string()),
+        "index": pa.array(positions, type=pa.int64()),
+        "ms_level": pa.array(frame["ms_level"].to_numpy(dtype=np.int32), type=pa.int32()),
+        "retention_time": pa.array(frame["retention_time"].to_numpy(dtype=np.float64)),
+        "precursor_mz": pa.array(precursors, type=pa.list_(pa.float64())),
+        "tic": pa.array(frame["tic"].to_numpy(dtype=np.float64)),
+        "base_peak_mz": nullable("base_peak_mz"),
+        "base_peak_intensity": nullable("base_peak_intensity"),
+        "polarity": pa.array(polarities, type=pa.string()),
+        "points": pa.array(frame["points"].to_numpy(dtype=np.int64), type=pa.int64()),
+    }
+    schema = SPECTRA_SCHEMA if with_analysis else SPECTRA_SCHEMA.remove(0)
+    if not with_analysis:
+        del columns["analysis"]
+    return pa.Table.from_pydict(columns, schema=schema)
+
+
+def peaks_table(
+    analysis: Analysis, kind: Literal["line", "profile"] = "line", ms_level: int | None = None
+) -> pa.Table:
+    """The peaks table of the layout above: one row per point."""
+    _check_kind(kind, ms_level)
+    peaks = analysis.peaks(kind, ms_level)
+    counts = np.diff(peaks.offsets)
+    spectrum_index = np.repeat(peaks.index.astype(np.int64), counts)
+    return pa.Table.from_pydict(
+        {
+            "analysis": pa.array([analysis.name] * len(peaks.mz), type=pa.string()),
+            "index": pa.array(spectrum_index, type=pa.int64()),
+            "mz": pa.array(peaks.mz, type=pa.float64()),
+            "intensity": pa.array(peaks.intensity, type=pa.float64()),
+        },
+        schema=PEAKS_SCHEMA,
+    )
+
+
+def write_table(table: pa.Table, path: str, metadata: dict[str, Any], row_group_size: int | None = None) -> None:
+    """Writes ``table`` zstd-compressed with ``metadata`` as JSON under the ``pelidor`` key."""
+    existing = table.schema.metadata or {}
+    table = table.replace_schema_metadata({**existing, METADATA_KEY: json.dumps(metadata, sort_keys=True).encode()})
+    pq.write_table(table, path, compression=COMPRESSION, row_group_size=row_group_size)
+
+
+def read_metadata(path: str | os.PathLike[str]) -> dict[str, Any]:
+    """The descriptive fields stored in a Parquet file written here."""
+    metadata = pq.read_schema(os.fspath(path)).metadata or {}
+    if METADATA_KEY not in metadata:
+        raise ValueError(f"{os.fspath(path)} was not written by pelidor")
+    result: dict[str, Any] = json.loads(metadata[METADATA_KEY])
+    return result
+
+
+def replace_directory(source: str, target: str) -> None:
+    """Moves the finished directory ``source`` onto ``target``. A rename cannot replace a
+    non-empty directory, so an older ``target`` is moved aside first and removed after; at no
+    moment is a half-written directory under the final name."""
+    if os.path.isdir(target):
+        aside = f"{target}.old-{uuid.uuid4().hex}"
+        os.rename(target, aside)
+        os.rename(source, target)
+        shutil.rmtree(aside, ignore_errors=True)
+    else:
+        os.replace(source, target)
+
+
+def to_parquet(
+    path_or_analysis: str | os.PathLike[str] | Analysis,
+    out: str | os.PathLike[str],
+    *,
+    kind: Literal["line", "profile"] = "line",
+    ms_level: int | None = None,
+) -> ParquetOutput:
+    """Write an analysis (a path or an open :class:`Analysis`) to the directory ``out`` as
+    ``spectra.parquet`` and ``peaks.parquet`` (see the module's documentation for the layout).
+
+    ``kind`` chooses the line spectra (the stored peak lists) or the profiles; ``ms_level`` keeps
+    one MS level. The files are written beside ``out`` and moved onto it when complete, so ``out``
+    never holds a partial result; an existing ``out`` is replaced.
+    """
+    _check_kind(kind, ms_level)
+    if isinstance(path_or_analysis, Analysis):
+        return _write(path_or_analysis, os.fspath(out), kind, ms_level)
+    with Analysis(path_or_analysis) as analysis:
+        return _write(analysis, os.fspath(out), kind, ms_level)
+
+
+def _write(analysis: Analysis, out: str, kind: Literal["line", "profile"], ms_level: int | None) -> ParquetOutput:
+    out = os.path.normpath(out)
+    spectra = spectra_table(analysis, kind, ms_level)
+    peaks = peaks_table(analysis, kind, ms_level)
+    metadata = {
+        **descriptive_fields(analysis),
+        "kind": kind,
+        "ms_level": None if ms_level is None else int(ms_level),
+        "spectra": spectra.num_rows,
+    }
+    parent = os.path.dirname(out) or "."
+    os.makedirs(parent, exist_ok=True)
+    partial = os.path.join(parent, f".{os.path.basename(out)}.{uuid.uuid4().hex}.part")
+    os.mkdir(partial)
+    try:
+        write_table(spectra, os.path.join(partial, SPECTRA_FILE), metadata)
+        write_table(peaks, os.path.join(partial, PEAKS_FILE), metadata, PEAKS_ROW_GROUP)
+        replace_directory(partial, out)
+    except BaseException:
+        shutil.rmtree(partial, ignore_errors=True)
+        raise
+    return ParquetOutput(
+        out, os.path.join(out, SPECTRA_FILE), os.path.join(out, PEAKS_FILE), spectra.num_rows, peaks.num_rows
+    )
+
+
+def main(argv: Sequence[str] | None = None) -> int:
+    """``python -m pelidor.parquet``: converts analyses to Parquet directories.
+
+    With one analysis ``-o`` is the directory to write; with several it is a folder receiving
+    ``<name without .d>.parquet`` per analysis. Exit status 0 all written, 1 some failed, 2 bad
+    arguments.
+    """
+    parser = argparse.ArgumentParser(
+        prog="python -m pelidor.parquet", description="Write analyses as Parquet spectra and peaks tables."
+    )
+    parser.add_argument("analyses", nargs="+", metavar="ANALYSIS", help="analysis directory")
+    parser.add_argument("-o", "--output", required=True, help="output directory (or folder for several)")
+    data = parser.add_mutually_exclusive_group()
+    data.add_argument("--line", dest="kind", action="store_const", const="line", help="line spectra (default)")
+    data.add_argument("--profile", dest="kind", action="store_const", const="profile", help="profile spectra")
+    parser.add_argument("--ms-level", type=int, help="keep one MS level")
+    args = parser.parse_args(argv)
+    kind = args.kind or "line"
+    if args.ms_level is not None and args.ms_level < 1:
+        parser.error("--ms-level is 1 or more")
+    several = len(args.analyses) > 1
+    status = 0
+    for path in args.analyses:
+        target = args.output
+        if several:
+            stem = os.path.basename(os.path.normpath(path))
+            stem = stem[:-2] if stem.lower().endswith(".d") and len(stem) > 2 else stem
+            target = os.path.join(args.output, f"{stem}.parquet")
+        try:
+            written = to_parquet(path, target, kind=kind, ms_level=args.ms_level)
+        except (PelidorError, OSError) as error:
+            print(f"pelidor: {path}: {error}", file=sys.stderr)
+            status = 1
+            continue
+        print(f"{path} -> {written.directory}: {written.spectra} spectra, {written.points} points")
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main())
