@@ -79,6 +79,11 @@
   }
 
   const fromZero = (u, min, max) => [0, max > 0 ? max * 1.06 : 1];
+  // A little room at both ends, so that the first and last points can be pointed at.
+  const padded = (u, min, max) => {
+    const pad = (max - min) * 0.015 || 1;
+    return [min - pad, max + pad];
+  };
 
   // A vertical line across the plot at x, with a label at its top.
   function markX(u, x, colour, label) {
@@ -188,7 +193,7 @@
     let firstDraw = true;
     const u = replacePlot('chromatogram', {
       height: 260,
-      scales: { x: { time: false }, y: { range: fromZero } },
+      scales: { x: { time: false, range: padded }, y: { range: fromZero } },
       cursor: { drag: { x: true, y: false } },
       axes: [{ label: 'retention time (s)' }, { label: 'intensity', size: 64, values: axisIntensity }],
       series: [
@@ -275,7 +280,7 @@
     $('map-note').textContent = mapOrder.length ? '' : 'This analysis has no fragment spectra.';
     const u = replacePlot('map', {
       height: 260,
-      scales: { x: { time: false } },
+      scales: { x: { time: false, range: padded }, y: { range: padded } },
       cursor: { drag: { x: true, y: true, uni: 20 } },
       axes: [{ label: 'retention time (s)' }, { label: 'precursor m/z', size: 64 }],
       series: [
@@ -355,5 +360,7 @@
   });
 
   if (report.analyses.length) showAnalysis(0);
+  // For scripts that drive the page (and its browser tests): the charts and what is shown.
+  window.pelidorReport = { plots, state, showSpectrum };
   document.body.dataset.ready = 'true';
 })();
