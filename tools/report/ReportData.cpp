@@ -1,7 +1,5 @@
 #include "tools/report/ReportData.h"
 
-#include <utility>
-
 #include "tools/export/AnalysisConverter.h"
 #include "tools/export/AnalysisReader.h"
 #include "tools/export/ExportSpectrum.h"
@@ -65,8 +63,10 @@ SReportAnalysis GatherAnalysis(const std::string& strPath, const SReportHeader& 
     analysis.vecPrecursorMz.push_back(spectrum.vecPrecursors.empty() ? 0.0 : spectrum.vecPrecursors.back());
     const bool bLine = bFound && spectrum.bCentroid;
     if (bLine) {
-      analysis.vecLines[i].vecMz = std::move(spectrum.vecMz);
-      analysis.vecLines[i].vecIntensity = std::move(spectrum.vecIntensity);
+      // Copied, not moved: the reader's arrays keep the capacity of the largest spectrum so far,
+      // which thousands of kept line spectra would all carry.
+      analysis.vecLines[i].vecMz.assign(spectrum.vecMz.begin(), spectrum.vecMz.end());
+      analysis.vecLines[i].vecIntensity.assign(spectrum.vecIntensity.begin(), spectrum.vecIntensity.end());
     }
     if (options.bProfiles) {
       // Without a line spectrum the profile is what has just been read.

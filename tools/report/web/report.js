@@ -242,7 +242,7 @@
 
     let data, series;
     const colour = levelColour(level);
-    const lineSeries = { label: 'intensity', stroke: colour, width: 1, paths: sticks, points: { show: false }, value: (u, v) => intensity(v) };
+    const lineSeries = { label: 'peak', stroke: colour, width: 1, paths: sticks, points: { show: false }, value: (u, v) => intensity(v) };
     const profileSeries = { label: 'profile', stroke: '#7a8799', width: 1, spanGaps: true, points: { show: false }, value: (u, v) => intensity(v) };
     if (line && profile) {
       data = uPlot.join([line, profile]);
