@@ -1,6 +1,8 @@
 #include "tools/report/ProfileDownsampling.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace ZENIT::REPORT {
 
@@ -35,27 +37,40 @@ std::vector<size_t> ProfilePointsToDraw(const std::vector<double>& vecMz, const 
   std::vector<size_t> vecTurning = TurningPoints(vecIntensity);
   if (vecTurning.size() <= std::max<size_t>(nBudget, 2)) return vecTurning;
 
-  // Too many even so: the highest and lowest turning point of each m/z bucket.
+  // Too many even so: the highest and lowest turning point of each m/z bucket. A bucket number
+  // never goes down along the profile, so masses out of order or not finite (a damaged
+  // calibration) join the bucket before them and the budget holds whatever the masses are.
   const size_t nBuckets = std::max<size_t>(nBudget / 2, 1);
-  const double dLow = vecMz[vecTurning.front()], dHigh = vecMz[vecTurning.back()];
-  const double dWidth = dHigh > dLow ? (dHigh - dLow) / static_cast<double>(nBuckets) : 1.0;
+  double dLow = std::numeric_limits<double>::infinity(), dHigh = -dLow;
+  for (size_t i : vecTurning) {
+    if (!std::isfinite(vecMz[i])) continue;
+    dLow = std::min(dLow, vecMz[i]);
+    dHigh = std::max(dHigh, vecMz[i]);
+  }
+  const double dWidth = dHigh > dLow && std::isfinite(dHigh - dLow) ? (dHigh - dLow) / static_cast<double>(nBuckets) : 1.0;
   std::vector<size_t> vecKept;
   vecKept.reserve(nBudget + 2);
-  size_t nBucketStart = 0;
-  while (nBucketStart < vecTurning.size()) {
-    const double dStart = vecMz[vecTurning[nBucketStart]];
-    const size_t nBucket = std::min(static_cast<size_t>((dStart - dLow) / dWidth), nBuckets - 1);
-    const double dEnd = nBucket + 1 == nBuckets ? dHigh : dLow + dWidth * static_cast<double>(nBucket + 1);
-    size_t nHighest = nBucketStart, nLowest = nBucketStart, nNext = nBucketStart;
-    for (; nNext < vecTurning.size() && (vecMz[vecTurning[nNext]] < dEnd || nBucket + 1 == nBuckets); ++nNext) {
-      if (vecIntensity[vecTurning[nNext]] > vecIntensity[vecTurning[nHighest]]) nHighest = nNext;
-      if (vecIntensity[vecTurning[nNext]] < vecIntensity[vecTurning[nLowest]]) nLowest = nNext;
+  size_t nBucket = 0, nHighest = 0, nLowest = 0;
+  bool bFirst = true;
+  auto keepBucket = [&] {
+    vecKept.push_back(std::min(nHighest, nLowest));
+    if (nHighest != nLowest) vecKept.push_back(std::max(nHighest, nLowest));
+  };
+  for (size_t i : vecTurning) {
+    const double dPosition = (vecMz[i] - dLow) / dWidth;
+    size_t nThis = nBucket;
+    if (std::isfinite(dPosition) && dPosition > static_cast<double>(nBucket))
+      nThis = dPosition >= static_cast<double>(nBuckets - 1) ? nBuckets - 1 : static_cast<size_t>(dPosition);
+    if (bFirst || nThis != nBucket) {
+      if (!bFirst) keepBucket();
+      bFirst = false;
+      nBucket = nThis;
+      nHighest = nLowest = i;
     }
-    if (nNext == nBucketStart) ++nNext;  // a point exactly on a bucket's end opens the next bucket
-    vecKept.push_back(vecTurning[std::min(nHighest, nLowest)]);
-    if (nHighest != nLowest) vecKept.push_back(vecTurning[std::max(nHighest, nLowest)]);
-    nBucketStart = nNext;
+    if (vecIntensity[i] > vecIntensity[nHighest]) nHighest = i;
+    if (vecIntensity[i] < vecIntensity[nLowest]) nLowest = i;
   }
+  keepBucket();
   return vecKept;
 }
 

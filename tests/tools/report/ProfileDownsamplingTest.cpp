@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -86,6 +87,18 @@ TEST(ProfileDownsampling, OverTheBudgetEachBucketKeepsItsHighestPoint) {
   for (size_t nApex = 200; nApex < vecY.size(); nApex += 400) EXPECT_TRUE(Contains(vecKept, nApex)) << nApex;
   const size_t nHighest = static_cast<size_t>(std::max_element(vecY.begin(), vecY.end()) - vecY.begin());
   EXPECT_TRUE(Contains(vecKept, nHighest));
+}
+
+TEST(ProfileDownsampling, MassesOutOfOrderOrNotFiniteStillGiveAscendingIndicesWithinTheBudget) {
+  const std::vector<double> vecY = NoisyPeaks(5000, 11);
+  std::vector<double> vecMz = Masses(vecY.size());
+  for (size_t i = 0; i < vecMz.size(); i += 7) vecMz[i] = std::nan("");
+  for (size_t i = 3; i < vecMz.size(); i += 11) vecMz[i] = -std::numeric_limits<double>::infinity();
+  std::reverse(vecMz.begin() + 1000, vecMz.begin() + 2000);
+  const std::vector<size_t> vecKept = ProfilePointsToDraw(vecMz, vecY, 200);
+  EXPECT_TRUE(std::is_sorted(vecKept.begin(), vecKept.end()));
+  EXPECT_LE(vecKept.size(), 202u);
+  for (size_t i : vecKept) EXPECT_LT(i, vecY.size());
 }
 
 }  // namespace
