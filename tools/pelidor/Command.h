@@ -37,5 +37,6 @@ extern const SCommand DUMP_COMMAND;
 extern const SCommand VERIFY_COMMAND;
 extern const SCommand SPECTRUM_COMMAND;
 extern const SCommand CONVERT_COMMAND;
+extern const SCommand REPORT_COMMAND;
 
 }  // namespace ZENIT::PELIDOR

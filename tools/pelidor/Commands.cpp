@@ -30,8 +30,8 @@ void WriteOverview(std::ostream& out) {
 }  // namespace
 
 std::span<const SCommand> Commands() {
-  static const std::array<SCommand, 5> s_commands = {INFO_COMMAND, DUMP_COMMAND, VERIFY_COMMAND,
-                                                     SPECTRUM_COMMAND, CONVERT_COMMAND};
+  static const std::array<SCommand, 6> s_commands = {INFO_COMMAND, DUMP_COMMAND, VERIFY_COMMAND,
+                                                     SPECTRUM_COMMAND, CONVERT_COMMAND, REPORT_COMMAND};
   return s_commands;
 }
 
