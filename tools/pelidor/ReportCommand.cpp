@@ -61,7 +61,12 @@ REPORT::SReportHeader ReadHeader(const std::string& strPath) {
     header.strIntegrity = "clean: every checksum good (" + strSize + ")";
   } else {
     header.strIntegrity = "damaged but readable (" + strSize + "):";
-    for (const std::string& strDamage : check.vecDamage) header.strIntegrity += " " + TextFromPath(strDamage) + ";";
+    // Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict) about " " + std::string.
+    for (const std::string& strDamage : check.vecDamage) {
+      header.strIntegrity += ' ';
+      header.strIntegrity += TextFromPath(strDamage);
+      header.strIntegrity += ';';
+    }
     header.strIntegrity.pop_back();
   }
   return header;
