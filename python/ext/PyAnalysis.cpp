@@ -151,12 +151,19 @@ SPeakArrays CPyAnalysis::Peaks(int nMode, int32_t nMsLevel) {
   const auto lock = Lock();
   SPeakArrays peaks;
   peaks.vecOffsets.push_back(0);
+  // One pair of warm buffers takes each spectrum; the flat arrays are sized from the first
+  // spectrum read, so that they seldom grow (growing copies and faults in their memory again).
   std::vector<double> vecMz, vecIntensity;
   for (int32_t nIndex = 0; nIndex < m_nCount; ++nIndex) {
     if (nMsLevel > 0 && m_pSpectra->GetMSMSLevel(nIndex) + 1 != nMsLevel) continue;
     vecMz.clear();
     vecIntensity.clear();
     m_pSpectra->GetXYValuesForSpectrum(nMode, nIndex, &vecMz, &vecIntensity);
+    if (peaks.vecMz.capacity() == 0 && !vecMz.empty()) {
+      const size_t nEstimate = vecMz.size() * static_cast<size_t>(m_nCount - nIndex);
+      peaks.vecMz.reserve(nEstimate);
+      peaks.vecIntensity.reserve(nEstimate);
+    }
     peaks.vecMz.insert(peaks.vecMz.end(), vecMz.begin(), vecMz.end());
     peaks.vecIntensity.insert(peaks.vecIntensity.end(), vecIntensity.begin(), vecIntensity.end());
     peaks.vecOffsets.push_back(static_cast<int64_t>(peaks.vecMz.size()));
