@@ -6,6 +6,14 @@ set(PELIDOR_WARNINGS -Wall -Wextra)
 if(PELIDOR_WERROR)
   list(APPEND PELIDOR_WARNINGS -Werror)
 endif()
+# g++ 12 at -O3 warns falsely about overlapping copies inside libstdc++'s own string code
+# (std::string assignment and operator+ inlined into the tests' fixtures; fixed in g++ 13), at
+# lines that are plainly right. The libraries and tools build clean without this.
+set(PELIDOR_TEST_WARNINGS)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  set(PELIDOR_TEST_WARNINGS -Wno-restrict)
+endif()
 
 # The shared access library exports its public API only: everything is compiled hidden, and the
 # API's declarations carry the mark that makes them visible again (access/AccessExport.h).
@@ -58,7 +66,7 @@ endfunction()
 function(pelidor_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_compile_options(${name} PRIVATE ${PELIDOR_WARNINGS})
+  target_compile_options(${name} PRIVATE ${PELIDOR_WARNINGS} ${PELIDOR_TEST_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     PELIDOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

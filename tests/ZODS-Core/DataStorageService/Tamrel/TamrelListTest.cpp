@@ -232,8 +232,7 @@ TEST_F(TamrelList, WriterFailsOnAFileChangedWhileItsHandleWasReleased) {
 TEST_F(TamrelList, LeastRecentlyUsedHandleGoesPastTheOpenFileLimit) {
   std::vector<std::unique_ptr<CHeld>> vecHeld;
   std::vector<SSmallContainer> vecSmall;
-  // Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) about "a" + std::string.
-  for (int i = 0; i < 4; ++i) vecSmall.push_back(Small(std::string("a").append(std::to_string(i)).append(".zel")));
+  for (int i = 0; i < 4; ++i) vecSmall.push_back(Small("a" + std::to_string(i) + ".zel"));
   const size_t nOpen = CTamrel::GetOpenFileCount();
   const size_t nPrevious = CTamrel::SetOpenFileLimit(nOpen + 2);
   for (int i = 0; i < 3; ++i) {
