@@ -2,12 +2,13 @@
 # `pelidor convert` and `pelidor dump` of one large analysis on every core, against the same
 # commands as they ran before (one thread, zlib's deflate and inflate), all in one run.
 #
-# Usage: bench/export/convert_threads_bench.sh [BUILD_DIR] [BASELINE_BUILD_DIR] [REPETITIONS]
+# Usage: bench/export/convert_threads_bench.sh [BUILD_DIR] [BASELINE_BUILD_DIR] [REPETITIONS] [dump]
 #   BUILD_DIR           the build measured (default: build/release)
 #   BASELINE_BUILD_DIR  a build of the same tree configured with -DPELIDOR_LIBDEFLATE=OFF
 #                       (default: build/zlib; made here, from the compile cache, if missing);
 #                       run with --threads 1 it is the single-core zlib conversion of before
 #   REPETITIONS         runs per case; the median is reported (default 3)
+#   dump                also time `pelidor dump` (about 4 GB of JSON per run, to /dev/null)
 #
 # The analysis (5,000 spectra of 20,000-point plain profiles and their line spectra, about
 # 160 MB) is written once into BUILD_DIR/bench-data and kept. Each case runs under
@@ -19,6 +20,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build/release}
 baseline=${2:-$root/build/zlib}
 reps=${3:-3}
+with_dump=${4:-}
 spectra=5000
 
 if [ ! -x "$baseline/tools/pelidor/pelidor" ]; then
@@ -79,6 +81,7 @@ if "$pelidor" convert --help | grep -q -- --numpress; then
   run "numpress linear + zlib, --threads 2" "$work/e.mzML" -- "$pelidor" convert "$analysis" -o "$work/e.mzML" --profile --indexed --threads 2 --numpress linear
 fi
 cmp -s "$work/b.mzML" "$work/c.mzML" && echo "(threads 1 and 2 wrote identical files)"
+[ "$with_dump" = dump ] || exit 0
 base_rate=""
 # The JSON text of 200 million numbers (about 4 GB) goes to /dev/null; one run each.
 echo "dump (all arrays as JSON text, to /dev/null)"
