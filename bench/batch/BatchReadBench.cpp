@@ -46,7 +46,7 @@ ZELWRITER::SAnalysisSettings Settings() {
 // The analysis, its file in memory and where its data blocks lie.
 class CBenchAnalysis {
 public:
-  CBenchAnalysis() : m_strDirectory(std::string(PELIDOR_BENCH_DATA_DIR) + "/batch-5000x20000.d") {
+  CBenchAnalysis() : m_strDirectory(std::string(PELIDOR_BENCH_DATA_DIR) + "/5000x20000.d") {
     const ZELWRITER::SAnalysisSettings settings = Settings();
     const std::string strFile = m_strDirectory + "/analysis.zel";
     if (!std::filesystem::exists(strFile)) {

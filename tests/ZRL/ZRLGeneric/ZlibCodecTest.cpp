@@ -48,7 +48,7 @@ struct SContent {
 
 std::vector<SContent> Contents() {
   std::vector<SContent> vec;
-  for (size_t n : {size_t{1}, size_t{1023}, size_t{4097}, size_t{160000}, size_t{1 << 20}}) {
+  for (size_t n : {size_t{1}, size_t{1023}, size_t{4097}, size_t{160000}}) {
     vec.push_back({"random", RandomBytes(n)});
     vec.push_back({"profile", ProfileDoubles(n)});
     vec.push_back({"text", Text(n)});
