@@ -4,6 +4,7 @@
 #include "tools/export/MgfWriter.h"
 #include "tools/export/MzmlWriter.h"
 #include "tools/export/OutputFile.h"
+#include "tools/export/SourceFile.h"
 
 namespace ZENIT::EXPORT {
 
@@ -59,6 +60,10 @@ SConversionResult CAnalysisConverter::Convert(const std::string& strInput, const
   if (m_options.eFormat == EFormat::Mzml) {
     run.strRunId = reader.GetAnalysisName();
     run.nStartTime = reader.GetAcquisitionTime();
+    run.metadata.source = DescribeAnalysisFile(strInput);
+    run.metadata.strOperator = reader.GetOperatorName();
+    run.metadata.strSample = reader.GetSampleName();
+    run.metadata.strMethod = reader.GetMethodName();
     for (int32_t i = 0; i < nCount; ++i) {
       const int32_t nMsLevel = reader.GetMsLevel(i);
       if (!IsSelected(nMsLevel)) continue;
