@@ -39,6 +39,8 @@ inline constexpr SCvTerm TERM_HIGHEST_OBSERVED_MZ{CV_MS, "MS:1000527", "highest 
 inline constexpr SCvTerm TERM_NO_COMBINATION{CV_MS, "MS:1000795", "no combination"};
 inline constexpr SCvTerm TERM_SCAN_START_TIME{CV_MS, "MS:1000016", "scan start time"};
 inline constexpr SCvTerm TERM_SELECTED_ION_MZ{CV_MS, "MS:1000744", "selected ion m/z"};
+// The trap isolates around the precursor's m/z; the width it used is not recorded.
+inline constexpr SCvTerm TERM_ISOLATION_WINDOW_TARGET{CV_MS, "MS:1000827", "isolation window target m/z"};
 inline constexpr SCvTerm TERM_COLLISION_INDUCED_DISSOCIATION{CV_MS, "MS:1000133", "collision-induced dissociation"};
 
 // Binary data arrays.
@@ -84,7 +86,7 @@ inline constexpr SCvTerm UNIT_DETECTOR_COUNTS{CV_MS, "MS:1000131", "number of de
 inline constexpr SCvTerm UNIT_SECOND{CV_UO, "UO:0000010", "second"};
 
 // Every term above, for the check against the ontologies.
-inline constexpr std::array<SCvTerm, 45> ALL_TERMS = {
+inline constexpr std::array<SCvTerm, 46> ALL_TERMS = {
     TERM_MASS_SPECTRUM, TERM_MS_LEVEL, TERM_MS1_SPECTRUM, TERM_MSN_SPECTRUM, TERM_CENTROID_SPECTRUM, TERM_PROFILE_SPECTRUM,
     TERM_POSITIVE_SCAN, TERM_NEGATIVE_SCAN, TERM_TOTAL_ION_CURRENT, TERM_BASE_PEAK_MZ,
     TERM_BASE_PEAK_INTENSITY, TERM_LOWEST_OBSERVED_MZ, TERM_HIGHEST_OBSERVED_MZ, TERM_NO_COMBINATION,
@@ -92,7 +94,7 @@ inline constexpr std::array<SCvTerm, 45> ALL_TERMS = {
     TERM_ZLIB_COMPRESSION, TERM_NO_COMPRESSION, TERM_MZ_ARRAY, TERM_INTENSITY_ARRAY,
     TERM_NUMPRESS_LINEAR, TERM_NUMPRESS_PIC, TERM_NUMPRESS_SLOF, TERM_NUMPRESS_LINEAR_ZLIB,
     TERM_NUMPRESS_PIC_ZLIB, TERM_NUMPRESS_SLOF_ZLIB, TERM_FILE_FORMAT, TERM_SHA1, TERM_SCAN_NUMBER_NATIVE_ID,
-    TERM_SAMPLE_NAME, TERM_CONTACT_NAME, TERM_CONTACT_AFFILIATION,
+    TERM_SAMPLE_NAME, TERM_CONTACT_NAME, TERM_CONTACT_AFFILIATION, TERM_ISOLATION_WINDOW_TARGET,
     TERM_INSTRUMENT_MODEL, TERM_IONIZATION_TYPE, TERM_ION_TRAP, TERM_DETECTOR_TYPE,
     TERM_CUSTOM_SOFTWARE, TERM_CONVERSION_TO_MZML, UNIT_MZ, UNIT_DETECTOR_COUNTS, UNIT_SECOND,
     // The ontologies' own roots of the two representation and polarity families, checked so

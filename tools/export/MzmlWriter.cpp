@@ -288,7 +288,9 @@ void CMzmlWriter::WriteSpectrum(const SExportSpectrum& spectrum) {
     s += std::to_string(spectrum.vecPrecursors.size());
     s += "\">\n";
     for (double dPrecursor : spectrum.vecPrecursors) {
-      s += "          <precursor>\n            <selectedIonList count=\"1\">\n              <selectedIon>\n";
+      s += "          <precursor>\n            <isolationWindow>\n";
+      AppendCvParamNumber(s, 7, TERM_ISOLATION_WINDOW_TARGET, dPrecursor, &UNIT_MZ);
+      s += "            </isolationWindow>\n            <selectedIonList count=\"1\">\n              <selectedIon>\n";
       AppendCvParamNumber(s, 8, TERM_SELECTED_ION_MZ, dPrecursor, &UNIT_MZ);
       s += "              </selectedIon>\n            </selectedIonList>\n            <activation>\n";
       AppendCvParam(s, 7, TERM_COLLISION_INDUCED_DISSOCIATION);

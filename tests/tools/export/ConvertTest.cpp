@@ -124,6 +124,11 @@ void ExpectFileMatchesAnalysis(const std::string& strDocument, const std::vector
     EXPECT_EQ(written.Has("MS:1000580"), ref.nMsLevel > 1);
     EXPECT_EQ(ParseDouble(written.Cv("MS:1000016").value_or("nan")), ref.dRetentionTime);
     EXPECT_EQ(written.vecPrecursors, ref.vecPrecursors);
+    // Each precursor's isolation window is centred on it.
+    std::vector<double> vecTargets;
+    for (size_t n = written.strXml.find("MS:1000827"); n != std::string::npos; n = written.strXml.find("MS:1000827", n + 1))
+      vecTargets.push_back(ParseDouble(*AttributeValue(written.strXml, "value", n)));
+    EXPECT_EQ(vecTargets, ref.vecPrecursors);
     EXPECT_EQ(written.Has("MS:1000130"), ref.strPolarity == "Positive");
     EXPECT_EQ(written.Has("MS:1000129"), ref.strPolarity == "Negative");
 
