@@ -8,6 +8,7 @@
 #include "tools/export/MgfWriter.h"
 #include "tools/export/MzmlWriter.h"
 #include "tools/export/OutputFile.h"
+#include "tools/export/SourceFile.h"
 
 namespace ZENIT::EXPORT {
 
@@ -80,6 +81,10 @@ SConversionResult CAnalysisConverter::Convert(const std::string& strInput, const
     run.strRunId = reader.GetAnalysisName();
     run.nStartTime = reader.GetAcquisitionTime();
     run.nSpectra = static_cast<int32_t>(vecSelected.size());
+    run.metadata.source = DescribeAnalysisFile(strInput);
+    run.metadata.strOperator = reader.GetOperatorName();
+    run.metadata.strSample = reader.GetSampleName();
+    run.metadata.strMethod = reader.GetMethodName();
     const std::string strInstrument(PARAMETER_INSTRUMENT);
     for (int32_t i = 0; i < nCount && !run.instrument; ++i) run.instrument = reader.GetParameter(i, strInstrument);
   }

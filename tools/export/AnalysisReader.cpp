@@ -90,6 +90,32 @@ int64_t CAnalysisReader::GetAcquisitionTime() {
   return Call([&] { return int64_t{m_pAnalysis->GetAnalysisDateTime()}; });
 }
 
+namespace {
+
+template <class TGetter>
+std::optional<std::string> DescriptiveText(TGetter&& getter) {
+  try {
+    std::string strText = getter();
+    if (strText.empty()) return std::nullopt;
+    return XmlSafeTextFromAnalysis(strText);
+  } catch (const RIXOBaseException&) {
+    // A field that cannot be read is left out of the file, as it is out of the analysis.
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> CAnalysisReader::GetOperatorName() {
+  return DescriptiveText([&] { return m_pAnalysis->GetOperatorName(); });
+}
+std::optional<std::string> CAnalysisReader::GetSampleName() {
+  return DescriptiveText([&] { return m_pAnalysis->GetSampleName(); });
+}
+std::optional<std::string> CAnalysisReader::GetMethodName() {
+  return DescriptiveText([&] { return m_pAnalysis->GetMethodName(); });
+}
+
 int32_t CAnalysisReader::GetMsLevel(int32_t nIndex) {
   return Call([&] {
     const int32_t nStages = m_pSpectra->GetMSMSLevel(nIndex);

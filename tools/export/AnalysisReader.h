@@ -49,6 +49,13 @@ public:
   // Seconds since 1970-01-01 UTC.
   int64_t GetAcquisitionTime();
 
+  // The operator, sample and method names as UTF-8, each nullopt when the analysis records it
+  // empty or not readably (an analysis whose method record is damaged still converts; its file
+  // just names no method).
+  std::optional<std::string> GetOperatorName();
+  std::optional<std::string> GetSampleName();
+  std::optional<std::string> GetMethodName();
+
   // 1 for a full scan, n + 1 for a spectrum of n precursor stages.
   int32_t GetMsLevel(int32_t nIndex);
   // Whether the spectrum has a line spectrum (reads it).

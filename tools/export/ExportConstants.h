@@ -39,6 +39,8 @@ inline constexpr SCvTerm TERM_HIGHEST_OBSERVED_MZ{CV_MS, "MS:1000527", "highest 
 inline constexpr SCvTerm TERM_NO_COMBINATION{CV_MS, "MS:1000795", "no combination"};
 inline constexpr SCvTerm TERM_SCAN_START_TIME{CV_MS, "MS:1000016", "scan start time"};
 inline constexpr SCvTerm TERM_SELECTED_ION_MZ{CV_MS, "MS:1000744", "selected ion m/z"};
+// The trap isolates around the precursor's m/z; the width it used is not recorded.
+inline constexpr SCvTerm TERM_ISOLATION_WINDOW_TARGET{CV_MS, "MS:1000827", "isolation window target m/z"};
 inline constexpr SCvTerm TERM_COLLISION_INDUCED_DISSOCIATION{CV_MS, "MS:1000133", "collision-induced dissociation"};
 
 // Binary data arrays.
@@ -68,20 +70,31 @@ inline constexpr SCvTerm TERM_DETECTOR_TYPE{CV_MS, "MS:1000026", "detector type"
 inline constexpr SCvTerm TERM_CUSTOM_SOFTWARE{CV_MS, "MS:1000799", "custom unreleased software tool"};
 inline constexpr SCvTerm TERM_CONVERSION_TO_MZML{CV_MS, "MS:1000544", "Conversion to mzML"};
 
+// The source file, sample and contact. No term names the analysis file's format, and the rules
+// demand one: "text format" is the one that claims nothing about a vendor, which a vendor's term
+// would (readers pick their id parsing by it); the native id format is what "scan=N" ids are.
+inline constexpr SCvTerm TERM_FILE_FORMAT{CV_MS, "MS:1001369", "text format"};
+inline constexpr SCvTerm TERM_SHA1{CV_MS, "MS:1000569", "SHA-1"};
+inline constexpr SCvTerm TERM_SCAN_NUMBER_NATIVE_ID{CV_MS, "MS:1000776", "scan number only nativeID format"};
+inline constexpr SCvTerm TERM_SAMPLE_NAME{CV_MS, "MS:1000002", "sample name"};
+inline constexpr SCvTerm TERM_CONTACT_NAME{CV_MS, "MS:1000586", "contact name"};
+inline constexpr SCvTerm TERM_CONTACT_AFFILIATION{CV_MS, "MS:1000590", "contact affiliation"};
+
 // Units.
 inline constexpr SCvTerm UNIT_MZ{CV_MS, "MS:1000040", "m/z"};
 inline constexpr SCvTerm UNIT_DETECTOR_COUNTS{CV_MS, "MS:1000131", "number of detector counts"};
 inline constexpr SCvTerm UNIT_SECOND{CV_UO, "UO:0000010", "second"};
 
 // Every term above, for the check against the ontologies.
-inline constexpr std::array<SCvTerm, 39> ALL_TERMS = {
+inline constexpr std::array<SCvTerm, 46> ALL_TERMS = {
     TERM_MASS_SPECTRUM, TERM_MS_LEVEL, TERM_MS1_SPECTRUM, TERM_MSN_SPECTRUM, TERM_CENTROID_SPECTRUM, TERM_PROFILE_SPECTRUM,
     TERM_POSITIVE_SCAN, TERM_NEGATIVE_SCAN, TERM_TOTAL_ION_CURRENT, TERM_BASE_PEAK_MZ,
     TERM_BASE_PEAK_INTENSITY, TERM_LOWEST_OBSERVED_MZ, TERM_HIGHEST_OBSERVED_MZ, TERM_NO_COMBINATION,
     TERM_SCAN_START_TIME, TERM_SELECTED_ION_MZ, TERM_COLLISION_INDUCED_DISSOCIATION, TERM_64_BIT_FLOAT,
     TERM_ZLIB_COMPRESSION, TERM_NO_COMPRESSION, TERM_MZ_ARRAY, TERM_INTENSITY_ARRAY,
     TERM_NUMPRESS_LINEAR, TERM_NUMPRESS_PIC, TERM_NUMPRESS_SLOF, TERM_NUMPRESS_LINEAR_ZLIB,
-    TERM_NUMPRESS_PIC_ZLIB, TERM_NUMPRESS_SLOF_ZLIB,
+    TERM_NUMPRESS_PIC_ZLIB, TERM_NUMPRESS_SLOF_ZLIB, TERM_FILE_FORMAT, TERM_SHA1, TERM_SCAN_NUMBER_NATIVE_ID,
+    TERM_SAMPLE_NAME, TERM_CONTACT_NAME, TERM_CONTACT_AFFILIATION, TERM_ISOLATION_WINDOW_TARGET,
     TERM_INSTRUMENT_MODEL, TERM_IONIZATION_TYPE, TERM_ION_TRAP, TERM_DETECTOR_TYPE,
     TERM_CUSTOM_SOFTWARE, TERM_CONVERSION_TO_MZML, UNIT_MZ, UNIT_DETECTOR_COUNTS, UNIT_SECOND,
     // The ontologies' own roots of the two representation and polarity families, checked so
@@ -93,6 +106,13 @@ inline constexpr std::string_view SOFTWARE_ID = "pelidor";
 inline constexpr std::string_view SOFTWARE_NAME = "pelidor";
 inline constexpr std::string_view DATA_PROCESSING_ID = "pelidor_conversion";
 inline constexpr std::string_view INSTRUMENT_CONFIGURATION_ID = "IC1";
+inline constexpr std::string_view SOURCE_FILE_ID = "analysis";
+inline constexpr std::string_view SAMPLE_ID = "sample";
+// The run's user parameter that names the acquisition method (no term names one).
+inline constexpr std::string_view USER_PARAM_METHOD = "method name";
+// The analysis file's format, named beside its generic term.
+inline constexpr std::string_view USER_PARAM_FILE_FORMAT = "file format";
+inline constexpr std::string_view FILE_FORMAT_NAME = "ion trap analysis container (analysis.zel)";
 inline constexpr std::string_view SPECTRUM_INDEX_NAME = "spectrum";
 // The spectrum id is this prefix and the 1-based position of the spectrum in the analysis.
 inline constexpr std::string_view SPECTRUM_ID_PREFIX = "scan=";
@@ -103,6 +123,9 @@ inline constexpr std::string_view PARAMETER_INSTRUMENT = "Instrument";
 inline constexpr std::string_view PARAMETER_ION_POLARITY = "Ion Polarity";
 inline constexpr std::string_view POLARITY_POSITIVE = "Positive";
 inline constexpr std::string_view POLARITY_NEGATIVE = "Negative";
+
+// The source file MGF titles name.
+inline constexpr std::string_view MGF_SOURCE_FILE_NAME = "analysis.zel";
 
 // File name extensions of the outputs.
 inline constexpr std::string_view EXTENSION_MZML = ".mzML";

@@ -8,8 +8,10 @@
 namespace ZENIT::EXPORT {
 
 CMgfWriter::CMgfWriter(COutputFile& file, const std::string& strAnalysisName) : m_file(file) {
-  for (char c : strAnalysisName) m_strTitlePrefix += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
-  m_strTitlePrefix += ' ';
+  std::string strRun = strAnalysisName;
+  const size_t nSuffix = ANALYSIS_DIRECTORY_SUFFIX.size();
+  if (strRun.size() > nSuffix && (strRun.ends_with(".d") || strRun.ends_with(".D"))) strRun.resize(strRun.size() - nSuffix);
+  for (char c : strRun) m_strRunName += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
 }
 
 bool CMgfWriter::WriteSpectrum(const SExportSpectrum& spectrum) {
@@ -25,10 +27,21 @@ bool CMgfWriter::FormatSpectrum(const SExportSpectrum& spectrum, std::string& st
   if (spectrum.vecMz.size() != spectrum.vecIntensity.size())
     throw std::runtime_error("spectrum " + std::to_string(int64_t{spectrum.nIndex} + 1) +
                              " has different numbers of masses and intensities");
+  // The title convention search engines and their tools parse: run.scan.scan.charge (no charge
+  // is recorded, so it stays empty), then the source file and the spectrum's native id.
+  const std::string strScan = std::to_string(int64_t{spectrum.nIndex} + 1);
   s += "BEGIN IONS\nTITLE=";
-  s += m_strTitlePrefix;
+  s += m_strRunName;
+  s += '.';
+  s += strScan;
+  s += '.';
+  s += strScan;
+  s += ". File:\"";
+  s += MGF_SOURCE_FILE_NAME;
+  s += "\", NativeID:\"";
   s += SPECTRUM_ID_PREFIX;
-  s += std::to_string(int64_t{spectrum.nIndex} + 1);
+  s += strScan;
+  s += '"';
   s += "\nPEPMASS=";
   AppendDouble(s, spectrum.vecPrecursors.back());
   s += "\nRTINSECONDS=";

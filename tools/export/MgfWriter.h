@@ -8,14 +8,15 @@
 namespace ZENIT::EXPORT {
 
 // Writes MS/MS spectra as Mascot generic format peak lists, one BEGIN IONS ... END IONS block
-// per spectrum: a title naming the analysis and the spectrum, the last precursor's m/z as
+// per spectrum: a title naming the analysis and the spectrum ("run.7.7. File:"analysis.zel",
+// NativeID:"scan=7"", the form other converters write), the last precursor's m/z as
 // PEPMASS (the ion the spectrum's fragments come from), the retention time and the points.
 // Full scans have no precursor and are skipped. Numbers are written so that they read back as
 // the same doubles.
 class CMgfWriter {
 public:
-  // The analysis name (UTF-8) goes into every title; control characters in it become spaces,
-  // since a block is made of lines.
+  // The analysis name (UTF-8, without a ".d" suffix) goes into every title; control characters
+  // in it become spaces, since a block is made of lines.
   CMgfWriter(COutputFile& file, const std::string& strAnalysisName);
 
   // Returns whether the spectrum was written (false for a full scan).
@@ -28,7 +29,7 @@ public:
 
 private:
   COutputFile& m_file;
-  std::string m_strTitlePrefix;
+  std::string m_strRunName;
   std::string m_strText;  // reused by every spectrum
 };
 

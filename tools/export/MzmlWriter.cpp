@@ -91,6 +91,15 @@ const SCvTerm& CompressionTerm(ENumpress eNumpress, bool bZlib) {
   return bZlib ? TERM_ZLIB_COMPRESSION : TERM_NO_COMPRESSION;
 }
 
+void AppendUserParam(std::string& strOut, int nDepth, std::string_view svName, std::string_view svValue) {
+  AppendIndent(strOut, nDepth);
+  strOut += "<userParam name=\"";
+  AppendXmlEscaped(strOut, svName);
+  strOut += "\" value=\"";
+  AppendXmlEscaped(strOut, svValue);
+  strOut += "\" type=\"xsd:string\"/>\n";
+}
+
 void AppendSpectrumId(std::string& strOut, int32_t nIndex) {
   strOut += SPECTRUM_ID_PREFIX;
   strOut += std::to_string(int64_t{nIndex} + 1);
@@ -139,7 +148,40 @@ void CMzmlWriter::WriteHeader(const SMzmlRun& run) {
   // line and profile spectra states the representation with each spectrum only.
   if (run.bHasCentroid != run.bHasProfile)
     AppendCvParam(s, 3, run.bHasCentroid ? TERM_CENTROID_SPECTRUM : TERM_PROFILE_SPECTRUM);
-  s += "    </fileContent>\n  </fileDescription>\n";
+  s += "    </fileContent>\n";
+  const SAnalysisMetadata& metadata = run.metadata;
+  if (metadata.source) {
+    s += "    <sourceFileList count=\"1\">\n      <sourceFile id=\"";
+    s += SOURCE_FILE_ID;
+    s += "\" name=\"";
+    AppendXmlEscaped(s, metadata.source->strName);
+    s += "\" location=\"";
+    AppendXmlEscaped(s, metadata.source->strLocation);
+    s += "\">\n";
+    AppendCvParam(s, 4, TERM_SCAN_NUMBER_NATIVE_ID);
+    AppendCvParam(s, 4, TERM_FILE_FORMAT);
+    AppendCvParam(s, 4, TERM_SHA1, metadata.source->strSha1);
+    AppendUserParam(s, 4, USER_PARAM_FILE_FORMAT, FILE_FORMAT_NAME);
+    s += "      </sourceFile>\n    </sourceFileList>\n";
+  }
+  // The rules want a contact's name and affiliation together; the analysis records only the
+  // operator's name.
+  if (metadata.strOperator) {
+    s += "    <contact>\n";
+    AppendCvParam(s, 3, TERM_CONTACT_NAME, *metadata.strOperator);
+    AppendCvParam(s, 3, TERM_CONTACT_AFFILIATION);
+    s += "    </contact>\n";
+  }
+  s += "  </fileDescription>\n";
+  if (metadata.strSample) {
+    s += "  <sampleList count=\"1\">\n    <sample id=\"";
+    s += SAMPLE_ID;
+    s += "\" name=\"";
+    AppendXmlEscaped(s, *metadata.strSample);
+    s += "\">\n";
+    AppendCvParam(s, 3, TERM_SAMPLE_NAME, *metadata.strSample);
+    s += "    </sample>\n  </sampleList>\n";
+  }
 
   s += "  <softwareList count=\"1\">\n    <software id=\"";
   s += SOFTWARE_ID;
@@ -182,12 +224,24 @@ void CMzmlWriter::WriteHeader(const SMzmlRun& run) {
   s += "\" defaultInstrumentConfigurationRef=\"";
   s += INSTRUMENT_CONFIGURATION_ID;
   s += '"';
+  if (metadata.source) {
+    s += " defaultSourceFileRef=\"";
+    s += SOURCE_FILE_ID;
+    s += '"';
+  }
+  if (metadata.strSample) {
+    s += " sampleRef=\"";
+    s += SAMPLE_ID;
+    s += '"';
+  }
   if (run.nStartTime) {
     s += " startTimeStamp=\"";
     s += XmlDateTimeUtc(*run.nStartTime);
     s += '"';
   }
-  s += ">\n    <spectrumList count=\"";
+  s += ">\n";
+  if (metadata.strMethod) AppendUserParam(s, 2, USER_PARAM_METHOD, *metadata.strMethod);
+  s += "    <spectrumList count=\"";
   s += std::to_string(run.nSpectra);
   s += "\" defaultDataProcessingRef=\"";
   s += DATA_PROCESSING_ID;
@@ -254,7 +308,9 @@ void CMzmlWriter::FormatSpectrum(const SExportSpectrum& spectrum, int32_t nOrdin
     s += std::to_string(spectrum.vecPrecursors.size());
     s += "\">\n";
     for (double dPrecursor : spectrum.vecPrecursors) {
-      s += "          <precursor>\n            <selectedIonList count=\"1\">\n              <selectedIon>\n";
+      s += "          <precursor>\n            <isolationWindow>\n";
+      AppendCvParamNumber(s, 7, TERM_ISOLATION_WINDOW_TARGET, dPrecursor, &UNIT_MZ);
+      s += "            </isolationWindow>\n            <selectedIonList count=\"1\">\n              <selectedIon>\n";
       AppendCvParamNumber(s, 8, TERM_SELECTED_ION_MZ, dPrecursor, &UNIT_MZ);
       s += "              </selectedIon>\n            </selectedIonList>\n            <activation>\n";
       AppendCvParam(s, 7, TERM_COLLISION_INDUCED_DISSOCIATION);

@@ -10,8 +10,18 @@
 #include "tools/export/ExportSpectrum.h"
 #include "tools/export/Numpress.h"
 #include "tools/export/OutputFile.h"
+#include "tools/export/SourceFile.h"
 
 namespace ZENIT::EXPORT {
+
+// What the analysis records about itself, gathered once before the spectra are written; the
+// header states what is there. Texts are UTF-8.
+struct SAnalysisMetadata {
+  std::optional<SSourceFile> source;  // the analysis file
+  std::optional<std::string> strOperator;
+  std::optional<std::string> strSample;
+  std::optional<std::string> strMethod;
+};
 
 // What the mzML header says about the run before its spectra follow.
 struct SMzmlRun {
@@ -23,6 +33,7 @@ struct SMzmlRun {
   bool bHasMsn = false;                    // whether MS/MS spectra are among them
   bool bHasCentroid = false;               // whether line data is among them
   bool bHasProfile = false;                // whether profile data is among them
+  SAnalysisMetadata metadata;
 };
 
 struct SMzmlOptions {

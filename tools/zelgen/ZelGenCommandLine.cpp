@@ -127,6 +127,7 @@ SZelGenOptions ParseCommandLine(const std::vector<std::string>& vecArgs) {
   };
   const std::map<std::string, std::function<void()>> mapFlags = {
       {"--summary-collection", [&] { s.bSummaryCollection = true; }},
+      {"--threshold-profiles", [&] { s.content.bThresholdProfiles = true; }},
       {"--live", [&] { options.bLive = true; }},
       {"--force", [&] { options.bReplace = true; }},
       {"--quiet", [&] { options.bQuiet = true; }},
@@ -194,6 +195,8 @@ Content:
   -n, --spectra N            number of spectra (default 30)
       --points N             data points per profile (default 1000, at most 1048576)
       --points-per-unit N    profile points per mass unit (default 10)
+      --threshold-profiles   profile points below the noise threshold are 0 (no negative
+                             noise), as instruments that threshold their profiles store them
       --ms-levels N          highest MS level: 1 (full scans only), 2 (MS1, MS2, MS2) or
                              3 (MS1, MS2, MS3) (default 3)
       --seed N               seed of the synthetic content (default 1)

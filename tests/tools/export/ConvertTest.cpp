@@ -124,6 +124,11 @@ void ExpectFileMatchesAnalysis(const std::string& strDocument, const std::vector
     EXPECT_EQ(written.Has("MS:1000580"), ref.nMsLevel > 1);
     EXPECT_EQ(ParseDouble(written.Cv("MS:1000016").value_or("nan")), ref.dRetentionTime);
     EXPECT_EQ(written.vecPrecursors, ref.vecPrecursors);
+    // Each precursor's isolation window is centred on it.
+    std::vector<double> vecTargets;
+    for (size_t n = written.strXml.find("MS:1000827"); n != std::string::npos; n = written.strXml.find("MS:1000827", n + 1))
+      vecTargets.push_back(ParseDouble(*AttributeValue(written.strXml, "value", n)));
+    EXPECT_EQ(vecTargets, ref.vecPrecursors);
     EXPECT_EQ(written.Has("MS:1000130"), ref.strPolarity == "Positive");
     EXPECT_EQ(written.Has("MS:1000129"), ref.strPolarity == "Negative");
 
@@ -298,7 +303,7 @@ TEST_F(ConvertToMzml, WritesBothPolaritiesAsTheAnalysisRecordsThem) {
   }
 }
 
-TEST_F(ConvertToMzml, HeaderNamesSoftwareInstrumentAndAcquisitionTime) {
+TEST_F(ConvertToMzml, HeaderNamesSoftwareInstrumentAcquisitionAndItsSource) {
   const std::string strOut = m_dir / "modern.mzML";
   ASSERT_EQ(Convert({std::string(PELIDOR_FIXTURES_DIR) + "/modern.d", "-o", strOut}).eStatus, EConvertStatus::Ok);
   const std::string strDocument = ReadWholeFile(strOut);
@@ -309,7 +314,24 @@ TEST_F(ConvertToMzml, HeaderNamesSoftwareInstrumentAndAcquisitionTime) {
   // The analysis' instrument (a number) and its acquisition time, 1079338830 s after 1970.
   EXPECT_NE(strHeader.find("<userParam name=\"Instrument\" value=\"3\" type=\"xsd:double\"/>"), std::string::npos);
   EXPECT_EQ(AttributeValue(strHeader, "startTimeStamp"), "2004-03-15T08:20:30Z");
-  EXPECT_EQ(strHeader.find("sourceFileList"), std::string::npos);
+  // The analysis file with its digest, the operator, the sample and the method.
+  const std::string strSource = strHeader.substr(strHeader.find("<sourceFile "));
+  EXPECT_EQ(AttributeValue(strSource, "name"), "analysis.zel");
+  EXPECT_TRUE(AttributeValue(strSource, "location").value_or("").starts_with("file:///"));
+  EXPECT_TRUE(AttributeValue(strSource, "location").value_or("").ends_with("/golden/modern.d"));
+  EXPECT_EQ(CvValue(strSource, "MS:1000569"),
+            Sha1Hex(ReadWholeFile(std::string(PELIDOR_FIXTURES_DIR) + "/modern.d/analysis.zel")));
+  EXPECT_TRUE(CvValue(strSource, "MS:1000776").has_value());
+  EXPECT_EQ(CvValue(strHeader, "MS:1000586"), "Dr. Smith");
+  EXPECT_EQ(CvValue(strHeader, "MS:1000002"), "BSA 100 fmol");
+  EXPECT_NE(strHeader.find("<userParam name=\"method name\" value=\"Tryptic digest MSn\""), std::string::npos);
+  EXPECT_EQ(AttributeValue(strHeader, "sampleRef"), "sample");
+  EXPECT_EQ(AttributeValue(strHeader, "defaultSourceFileRef"), "analysis");
+  // An analysis whose method record cannot be read converts without naming a method.
+  ASSERT_EQ(Convert({std::string(PELIDOR_FIXTURES_DIR) + "/nomethod.d", "-o", strOut}).eStatus, EConvertStatus::Ok);
+  const std::string strNoMethod = ReadWholeFile(strOut);
+  EXPECT_EQ(strNoMethod.find("method name"), std::string::npos);
+  EXPECT_EQ(CvValue(strNoMethod, "MS:1000586"), "Dr. Smith");
 }
 
 TEST_F(ConvertToMzml, GzipOutputHoldsExactlyThePlainDocument) {
@@ -349,7 +371,8 @@ TEST(ConvertToMgf, WritesEveryFragmentSpectrumWithItsLastPrecursor) {
       std::getline(mgf, strLine);
       ASSERT_EQ(strLine, "BEGIN IONS");
       std::getline(mgf, strLine);
-      EXPECT_EQ(strLine, "TITLE=msn.d scan=" + std::to_string(i + 1));
+      const std::string strScan = std::to_string(i + 1);
+      EXPECT_EQ(strLine, "TITLE=msn." + strScan + "." + strScan + ". File:\"analysis.zel\", NativeID:\"scan=" + strScan + "\"");
       std::getline(mgf, strLine);
       EXPECT_EQ(ParseDouble(strLine.substr(8)), ref.vecPrecursors.back()) << strLine;
       std::getline(mgf, strLine);
@@ -382,7 +405,7 @@ TEST(ConvertToMgf, TitleNamesTheAnalysisInUtf8) {
     const std::string strAnalysis = dir / pszName;
     WriteAnalysis(strAnalysis, settings, 2);
     ASSERT_EQ(Convert({strAnalysis, "-o", dir / "out.mgf", "--format", "mgf"}).eStatus, EConvertStatus::Ok);
-    EXPECT_NE(ReadWholeFile(dir / "out.mgf").find("\nTITLE=Caf\xC3\xA9.d scan=2\n"), std::string::npos) << pszName;
+    EXPECT_NE(ReadWholeFile(dir / "out.mgf").find("\nTITLE=Caf\xC3\xA9.2.2. File:"), std::string::npos) << pszName;
   }
 }
 

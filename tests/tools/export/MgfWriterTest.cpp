@@ -10,7 +10,7 @@ TEST(MgfWriter, WritesFragmentSpectraAsBlocksAndSkipsFullScans) {
   ZENIT::TEST::CTempDir dir;
   {
     COutputFile file(dir / "out.mgf", false);
-    CMgfWriter writer(file, "two\r\nlines");
+    CMgfWriter writer(file, "two\r\nlines.d");
     SExportSpectrum spectrum;
     spectrum.nIndex = 0;
     spectrum.vecMz = {100.0};
@@ -28,7 +28,7 @@ TEST(MgfWriter, WritesFragmentSpectraAsBlocksAndSkipsFullScans) {
     file.Commit();
   }
   EXPECT_EQ(ReadWholeFile(dir / "out.mgf"),
-            "BEGIN IONS\nTITLE=two  lines scan=7\nPEPMASS=400.25\nRTINSECONDS=106.000064\n"
+            "BEGIN IONS\nTITLE=two  lines.7.7. File:\"analysis.zel\", NativeID:\"scan=7\"\nPEPMASS=400.25\nRTINSECONDS=106.000064\n"
             "150.5 -3\n0.1 1e+20\nEND IONS\n\n");
 }
 
