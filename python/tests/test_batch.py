@@ -113,6 +113,7 @@ def test_batch_output_equals_single_conversion_and_failures_are_reported(
         assert entry["status"] == "converted", entry["error"]
         output = Path(entry["output"])
         assert output.parent.name == directory.parent.name  # the archive's folders are kept
+        (tmp_path / "alone").mkdir(exist_ok=True)
         alone = tmp_path / "alone" / output.name
         if fmt == "parquet":
             pelidor.to_parquet(directory, alone, kind=options["data"])
@@ -150,7 +151,7 @@ def test_rerun_converts_only_what_changed(archive: dict[str, Any], client: Any, 
     assert tampered_output.read_bytes() == alone.read_bytes()
 
     # Other options are another output: nothing is taken over from the earlier run.
-    fourth = batch.convert([archive["root"]], out, format="mgf", ms_level=1, scheduler=client, progress=False)
+    fourth = batch.convert([archive["root"]], out, format="mgf", ms_level=2, scheduler=client, progress=False)
     assert len(fourth.converted) == len(archive["good"])
 
 
@@ -216,6 +217,9 @@ def test_catalog_counts_match_the_dumps_and_answers_precursor_queries(
     assert by_path[str(archive["damaged"])]["status"] == "failed"
     assert by_path[str(archive["damaged"])]["verify"] != "clean"
     assert all(by_path[str(p)]["verify"] == "clean" for p in archive["good"])
+    # An analysis without its method record is cataloged with the method left empty.
+    assert by_path[str(GOLDEN / "nomethod.d")]["status"] == "cataloged"
+    assert by_path[str(GOLDEN / "nomethod.d")]["method"] is None
 
     key_of = {row["path"]: row["analysis"] for row in analyses}
     spectra_glob = str(out / "spectra" / "*" / "*.parquet")
@@ -233,17 +237,19 @@ def test_catalog_counts_match_the_dumps_and_answers_precursor_queries(
     assert dataset.count_rows() == sum(row["spectra"] for row in analyses)
 
     # Precursor m/z window: checked against the precursors the reader gives spectrum by spectrum.
-    low, high = 500.0, 700.0
-    found = duckdb.sql(
-        f"SELECT analysis, index FROM read_parquet('{spectra_glob}', hive_partitioning = true) "
-        f"WHERE len(list_filter(precursor_mz, x -> x BETWEEN {low} AND {high})) > 0"
-    ).fetchall()
-    expected_hits = set()
-    for path in archive["good"]:
+    precursors = {}
+    for path in [*archive["good"], *golden]:
         with pelidor.open(path) as analysis:
             for spectrum in analysis:
-                if any(low <= mz <= high for mz in spectrum.precursors):
-                    expected_hits.add((key_of[str(path)], spectrum.index))
+                precursors[(key_of[str(path)], spectrum.index)] = spectrum.precursors.tolist()
+    every_mz = sorted(mz for values in precursors.values() for mz in values)
+    low, high = every_mz[len(every_mz) // 3], every_mz[2 * len(every_mz) // 3]
+    found = duckdb.sql(
+        f"SELECT analysis, index FROM read_parquet('{spectra_glob}', hive_partitioning = true) "
+        f"WHERE len(list_filter(precursor_mz, lambda x: x BETWEEN {low} AND {high})) > 0"
+    ).fetchall()
+    expected_hits = {key for key, values in precursors.items() if any(low <= mz <= high for mz in values)}
+    assert 0 < len(expected_hits) < len(precursors)
     assert expected_hits and set(found) == expected_hits
 
 

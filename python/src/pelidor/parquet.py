@@ -32,7 +32,7 @@ import shutil
 import sys
 import uuid
 from dataclasses import dataclass
-from typing import Any, Literal, Sequence
+from typing import Any, Callable, Literal, Sequence
 
 import numpy as np
 
@@ -90,14 +90,23 @@ class ParquetOutput:
 
 
 def descriptive_fields(analysis: Analysis) -> dict[str, Any]:
-    """The analysis' descriptive fields as JSON-ready values."""
+    """The analysis' descriptive fields as JSON-ready values. A field the analysis cannot give
+    (a missing method record, say) is None, as in ``pelidor dump``: the spectra stay readable."""
+
+    def field(read: Callable[[], Any]) -> Any:
+        try:
+            return read()
+        except PelidorError:
+            return None
+
+    acquired = field(lambda: analysis.acquired)
     return {
         "name": analysis.name,
         "path": os.path.abspath(analysis.path),
-        "operator": analysis.operator,
-        "sample": analysis.sample,
-        "method": analysis.method,
-        "acquired": analysis.acquired.isoformat(),
+        "operator": field(lambda: analysis.operator),
+        "sample": field(lambda: analysis.sample),
+        "method": field(lambda: analysis.method),
+        "acquired": None if acquired is None else acquired.isoformat(),
     }
 
 
@@ -127,7 +136,7 @@ def spectra_table(
     for position in positions:
         spectrum = analysis[int(position)]
         precursors.append(spectrum.precursors.tolist())
-        value = spectrum.parameters().get(_POLARITY_PARAMETER)
+        value = spectrum.parameters.get(_POLARITY_PARAMETER)
         polarities.append(_POLARITIES.get(value) if isinstance(value, str) else None)
 
     def nullable(column: str) -> pa.Array:

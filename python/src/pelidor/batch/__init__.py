@@ -248,6 +248,8 @@ def convert(
         raise ValueError(f"data is 'line', 'profile' or None, not {data!r}")
     if format == "parquet" and (indexed or gzip or not zlib):
         raise ValueError("indexed, gzip and no zlib apply to mzml and mgf only")
+    if ms_level is not None and int(ms_level) < (2 if format == "mgf" else 1):
+        raise ValueError(f"ms_level {ms_level} leaves nothing to write in {format}")
     out = os.path.abspath(os.fspath(out))
     options: dict[str, Any] = {"format": format, "data": data, "ms_level": ms_level}
     if format != "parquet":
