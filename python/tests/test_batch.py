@@ -7,6 +7,7 @@ import json
 import os
 import signal
 import subprocess
+import sys
 import threading
 import time
 from pathlib import Path
@@ -256,7 +257,11 @@ def test_catalog_counts_match_the_dumps_and_answers_precursor_queries(
 def test_command_line_exit_statuses(archive: dict[str, Any], client: Any, tmp_path: Path, capsys: Any) -> None:
     address = client.scheduler.address
     good = archive["good"][0]
-    assert batch_main(["convert", str(good), "-o", str(tmp_path / "a"), "--scheduler", address]) == 0
+    # Without --scheduler the command starts a LocalCluster of its own.
+    run = subprocess.run([sys.executable, "-m", "pelidor.batch", "convert", str(good), "-o", str(tmp_path / "a")],
+                         capture_output=True, text=True, timeout=TIMEOUT)
+    assert run.returncode == 0, run.stderr
+    assert "1 of 1 analyses done, 0 failed" in run.stdout
     assert (tmp_path / "a" / "run00.mzML").is_file()
     assert batch_main(["convert", str(good), str(archive["damaged"]), "-o", str(tmp_path / "b"),
                        "--format", "parquet", "--scheduler", address]) == 1

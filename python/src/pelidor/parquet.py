@@ -40,8 +40,8 @@ from pelidor._analysis import Analysis
 from pelidor._core import PelidorError
 
 try:
-    import pyarrow as pa
-    import pyarrow.parquet as pq
+    import pyarrow as pa  # type: ignore[import-untyped]
+    import pyarrow.parquet as pq  # type: ignore[import-untyped]
 except ImportError as error:  # pragma: no cover - depends on the installation
     raise ImportError("pelidor.parquet needs pyarrow: pip install pelidor[batch]") from error
 
@@ -273,7 +273,7 @@ def main(argv: Sequence[str] | None = None) -> int:
     data.add_argument("--profile", dest="kind", action="store_const", const="profile", help="profile spectra")
     parser.add_argument("--ms-level", type=int, help="keep one MS level")
     args = parser.parse_args(argv)
-    kind = args.kind or "line"
+    kind: Literal["line", "profile"] = "profile" if args.kind == "profile" else "line"
     if args.ms_level is not None and args.ms_level < 1:
         parser.error("--ms-level is 1 or more")
     several = len(args.analyses) > 1

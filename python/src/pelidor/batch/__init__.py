@@ -23,9 +23,9 @@ import time
 from dataclasses import dataclass, field
 from typing import Any, Callable, Iterable, Iterator, Literal, Sequence
 
-import pyarrow as pa
-import pyarrow.csv as pacsv
-import pyarrow.parquet as pq
+import pyarrow as pa  # type: ignore[import-untyped]
+import pyarrow.csv as pacsv  # type: ignore[import-untyped]
+import pyarrow.parquet as pq  # type: ignore[import-untyped]
 
 from pelidor.batch._tasks import TEMPORARY_PREFIX, catalog_one, convert_one, sha1_of
 
@@ -82,7 +82,7 @@ def find_analyses(roots: Iterable[str | os.PathLike[str]]) -> tuple[list[tuple[s
     found: list[tuple[str, str]] = []
     missing: list[str] = []
     seen: set[str] = set()
-    for root in map(os.fspath, roots):
+    for root in [os.fspath(r) for r in roots]:
         if not os.path.isdir(root):
             missing.append(root)
             continue
@@ -133,14 +133,11 @@ def read_manifest(out: str | os.PathLike[str]) -> list[dict[str, Any]]:
 
 def _write_manifest(out: str, entries: list[dict[str, Any]]) -> None:
     table = pa.Table.from_pylist(entries, schema=MANIFEST_SCHEMA)
-    for name, write in (
-        (MANIFEST_PARQUET, lambda t, p: pq.write_table(t, p, compression="zstd")),
-        (MANIFEST_CSV, lambda t, p: pacsv.write_csv(t, p)),
-    ):
-        final = os.path.join(out, name)
-        partial = final + ".part"
-        write(table, partial)
-        os.replace(partial, final)
+    parquet, csv = os.path.join(out, MANIFEST_PARQUET), os.path.join(out, MANIFEST_CSV)
+    pq.write_table(table, parquet + ".part", compression="zstd")
+    pacsv.write_csv(table, csv + ".part")
+    os.replace(parquet + ".part", parquet)
+    os.replace(csv + ".part", csv)
 
 
 def _signature(path: str) -> tuple[int, int]:
@@ -184,12 +181,14 @@ def _client(scheduler: Any) -> Iterator[Any]:
         yield scheduler
         return
     if scheduler:
-        with Client(scheduler) as client:
+        with Client(scheduler) as client:  # type: ignore[no-untyped-call]
             yield client
         return
-    with LocalCluster(n_workers=os.cpu_count() or 1, threads_per_worker=1, processes=True, dashboard_address=None) as cluster:
-        with Client(cluster) as client:
-            yield client
+    cluster = LocalCluster(  # type: ignore[no-untyped-call]
+        n_workers=os.cpu_count() or 1, threads_per_worker=1, processes=True, dashboard_address=None
+    )
+    with cluster, Client(cluster) as client:  # type: ignore[no-untyped-call]
+        yield client
 
 
 def _run(
@@ -203,7 +202,7 @@ def _run(
     results: list[dict[str, Any] | None] = [None] * len(futures)
     show = sys.stderr.isatty() if progress is None else progress
     started = time.monotonic()
-    for done, future in enumerate(as_completed(futures), start=1):
+    for done, future in enumerate(as_completed(futures), start=1):  # type: ignore[no-untyped-call]
         index = position[future.key]
         try:
             results[index] = future.result()
