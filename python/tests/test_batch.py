@@ -236,6 +236,9 @@ def test_catalog_counts_match_the_dumps_and_answers_precursor_queries(
 
     dataset = pa.dataset.dataset(out / "spectra", partitioning="hive")
     assert dataset.count_rows() == sum(row["spectra"] for row in analyses)
+    assert sorted(p.name for p in (out / "spectra").iterdir()) == sorted(
+        f"analysis={row['analysis']}" for row in analyses if row["status"] == "cataloged"
+    )
 
     # Precursor m/z window: checked against the precursors the reader gives spectrum by spectrum.
     precursors = {}

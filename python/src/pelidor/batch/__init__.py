@@ -409,8 +409,9 @@ def catalog(
     for path in missing:
         rows.append({"analysis": None, "path": os.path.abspath(path), "name": _stem(path), "spectra": 0,
                      "verify": "unreadable", "status": MISSING, "error": "no analysis at this path", "seconds": 0.0})
-    # Partitions of analyses no longer under the roots would be read as part of the catalog.
-    wanted = {f"analysis={k}" for k in keys}
+    # Partitions of analyses no longer under the roots, or that failed this time, would be read
+    # as part of the catalog although the analyses table does not list them as cataloged.
+    wanted = {f"analysis={r['analysis']}" for r in rows if r["status"] == "cataloged"}
     for name in os.listdir(spectra_folder):
         if name not in wanted:
             shutil.rmtree(os.path.join(spectra_folder, name), ignore_errors=True)
