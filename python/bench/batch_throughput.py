@@ -5,7 +5,7 @@
         --pelidor build/release/tools/pelidor/pelidor [--analyses 20] [--spectra 200] [--points 2000]
 
 Prints seconds per run, analyses per second, the engine's overhead per analysis against the
-command line ((batch seconds - CLI seconds) / analyses, both on two workers) and the peak
+command line with as many jobs as workers ((batch seconds - CLI seconds) / analyses) and the peak
 resident memory of each worker process.
 """
 
@@ -49,14 +49,15 @@ def main() -> None:
         size = sum(os.path.getsize(os.path.join(p, "analysis.zel")) for p in inputs) / 1e6
         print(f"{args.analyses} analyses, {args.spectra} spectra of {args.points} points each, {size:.1f} MB")
 
+        cli: dict[int, float] = {}
         if args.format != "parquet":
-            started = time.perf_counter()
-            subprocess.run([args.pelidor, "convert", "--jobs=2", f"--format={args.format}",
-                            f"--output={work / 'cli'}/", "--", *inputs], check=True, stdout=subprocess.DEVNULL)
-            cli = time.perf_counter() - started
-            print(f"pelidor convert --jobs 2:      {cli:7.2f} s  {args.analyses / cli:6.2f} analyses/s")
-        else:
-            cli = float("nan")
+            for jobs in (1, 2):
+                started = time.perf_counter()
+                subprocess.run([args.pelidor, "convert", f"--jobs={jobs}", f"--format={args.format}",
+                                f"--output={work / f'cli{jobs}'}/", "--", *inputs], check=True,
+                               stdout=subprocess.DEVNULL)
+                cli[jobs] = time.perf_counter() - started
+                print(f"pelidor convert --jobs {jobs}:      {cli[jobs]:7.2f} s  {args.analyses / cli[jobs]:6.2f} analyses/s")
 
         for workers in (1, 2):
             with LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
@@ -70,8 +71,8 @@ def main() -> None:
                 peaks = sorted(client.run(_peak_rss_mb).values())
             line = f"batch convert, {workers} worker(s):  {seconds:7.2f} s  {args.analyses / seconds:6.2f} analyses/s"
             line += "  peak RSS per worker: " + ", ".join(f"{mb:.0f} MB" for mb in peaks)
-            if workers == 2 and cli == cli:
-                line += f"  overhead vs CLI: {(seconds - cli) / args.analyses:+.3f} s/analysis"
+            if workers in cli:
+                line += f"  overhead vs CLI --jobs {workers}: {(seconds - cli[workers]) / args.analyses:+.3f} s/analysis"
             print(line)
     finally:
         shutil.rmtree(work, ignore_errors=True)

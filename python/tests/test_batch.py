@@ -7,6 +7,7 @@ import json
 import os
 import signal
 import subprocess
+import sys
 import threading
 import time
 from pathlib import Path
@@ -113,6 +114,7 @@ def test_batch_output_equals_single_conversion_and_failures_are_reported(
         assert entry["status"] == "converted", entry["error"]
         output = Path(entry["output"])
         assert output.parent.name == directory.parent.name  # the archive's folders are kept
+        (tmp_path / "alone").mkdir(exist_ok=True)
         alone = tmp_path / "alone" / output.name
         if fmt == "parquet":
             pelidor.to_parquet(directory, alone, kind=options["data"])
@@ -150,7 +152,7 @@ def test_rerun_converts_only_what_changed(archive: dict[str, Any], client: Any, 
     assert tampered_output.read_bytes() == alone.read_bytes()
 
     # Other options are another output: nothing is taken over from the earlier run.
-    fourth = batch.convert([archive["root"]], out, format="mgf", ms_level=1, scheduler=client, progress=False)
+    fourth = batch.convert([archive["root"]], out, format="mgf", ms_level=2, scheduler=client, progress=False)
     assert len(fourth.converted) == len(archive["good"])
 
 
@@ -216,6 +218,9 @@ def test_catalog_counts_match_the_dumps_and_answers_precursor_queries(
     assert by_path[str(archive["damaged"])]["status"] == "failed"
     assert by_path[str(archive["damaged"])]["verify"] != "clean"
     assert all(by_path[str(p)]["verify"] == "clean" for p in archive["good"])
+    # An analysis without its method record is cataloged with the method left empty.
+    assert by_path[str(GOLDEN / "nomethod.d")]["status"] == "cataloged"
+    assert by_path[str(GOLDEN / "nomethod.d")]["method"] is None
 
     key_of = {row["path"]: row["analysis"] for row in analyses}
     spectra_glob = str(out / "spectra" / "*" / "*.parquet")
@@ -231,26 +236,35 @@ def test_catalog_counts_match_the_dumps_and_answers_precursor_queries(
 
     dataset = pa.dataset.dataset(out / "spectra", partitioning="hive")
     assert dataset.count_rows() == sum(row["spectra"] for row in analyses)
+    assert sorted(p.name for p in (out / "spectra").iterdir()) == sorted(
+        f"analysis={row['analysis']}" for row in analyses if row["status"] == "cataloged"
+    )
 
     # Precursor m/z window: checked against the precursors the reader gives spectrum by spectrum.
-    low, high = 500.0, 700.0
-    found = duckdb.sql(
-        f"SELECT analysis, index FROM read_parquet('{spectra_glob}', hive_partitioning = true) "
-        f"WHERE len(list_filter(precursor_mz, x -> x BETWEEN {low} AND {high})) > 0"
-    ).fetchall()
-    expected_hits = set()
-    for path in archive["good"]:
+    precursors = {}
+    for path in [*archive["good"], *golden]:
         with pelidor.open(path) as analysis:
             for spectrum in analysis:
-                if any(low <= mz <= high for mz in spectrum.precursors):
-                    expected_hits.add((key_of[str(path)], spectrum.index))
+                precursors[(key_of[str(path)], spectrum.index)] = spectrum.precursors.tolist()
+    every_mz = sorted(mz for values in precursors.values() for mz in values)
+    low, high = every_mz[len(every_mz) // 3], every_mz[2 * len(every_mz) // 3]
+    found = duckdb.sql(
+        f"SELECT analysis, index FROM read_parquet('{spectra_glob}', hive_partitioning = true) "
+        f"WHERE len(list_filter(precursor_mz, lambda x: x BETWEEN {low} AND {high})) > 0"
+    ).fetchall()
+    expected_hits = {key for key, values in precursors.items() if any(low <= mz <= high for mz in values)}
+    assert 0 < len(expected_hits) < len(precursors)
     assert expected_hits and set(found) == expected_hits
 
 
 def test_command_line_exit_statuses(archive: dict[str, Any], client: Any, tmp_path: Path, capsys: Any) -> None:
     address = client.scheduler.address
     good = archive["good"][0]
-    assert batch_main(["convert", str(good), "-o", str(tmp_path / "a"), "--scheduler", address]) == 0
+    # Without --scheduler the command starts a LocalCluster of its own.
+    run = subprocess.run([sys.executable, "-m", "pelidor.batch", "convert", str(good), "-o", str(tmp_path / "a")],
+                         capture_output=True, text=True, timeout=TIMEOUT)
+    assert run.returncode == 0, run.stderr
+    assert "1 of 1 analyses done, 0 failed" in run.stdout
     assert (tmp_path / "a" / "run00.mzML").is_file()
     assert batch_main(["convert", str(good), str(archive["damaged"]), "-o", str(tmp_path / "b"),
                        "--format", "parquet", "--scheduler", address]) == 1

@@ -32,7 +32,7 @@ import shutil
 import sys
 import uuid
 from dataclasses import dataclass
-from typing import Any, Literal, Sequence
+from typing import Any, Callable, Literal, Sequence
 
 import numpy as np
 
@@ -40,8 +40,8 @@ from pelidor._analysis import Analysis
 from pelidor._core import PelidorError
 
 try:
-    import pyarrow as pa
-    import pyarrow.parquet as pq
+    import pyarrow as pa  # type: ignore[import-untyped]
+    import pyarrow.parquet as pq  # type: ignore[import-untyped]
 except ImportError as error:  # pragma: no cover - depends on the installation
     raise ImportError("pelidor.parquet needs pyarrow: pip install pelidor[batch]") from error
 
@@ -90,14 +90,23 @@ class ParquetOutput:
 
 
 def descriptive_fields(analysis: Analysis) -> dict[str, Any]:
-    """The analysis' descriptive fields as JSON-ready values."""
+    """The analysis' descriptive fields as JSON-ready values. A field the analysis cannot give
+    (a missing method record, say) is None, as in ``pelidor dump``: the spectra stay readable."""
+
+    def field(read: Callable[[], Any]) -> Any:
+        try:
+            return read()
+        except PelidorError:
+            return None
+
+    acquired = field(lambda: analysis.acquired)
     return {
         "name": analysis.name,
         "path": os.path.abspath(analysis.path),
-        "operator": analysis.operator,
-        "sample": analysis.sample,
-        "method": analysis.method,
-        "acquired": analysis.acquired.isoformat(),
+        "operator": field(lambda: analysis.operator),
+        "sample": field(lambda: analysis.sample),
+        "method": field(lambda: analysis.method),
+        "acquired": None if acquired is None else acquired.isoformat(),
     }
 
 
@@ -127,7 +136,7 @@ def spectra_table(
     for position in positions:
         spectrum = analysis[int(position)]
         precursors.append(spectrum.precursors.tolist())
-        value = spectrum.parameters().get(_POLARITY_PARAMETER)
+        value = spectrum.parameters.get(_POLARITY_PARAMETER)
         polarities.append(_POLARITIES.get(value) if isinstance(value, str) else None)
 
     def nullable(column: str) -> pa.Array:
@@ -264,7 +273,7 @@ def main(argv: Sequence[str] | None = None) -> int:
     data.add_argument("--profile", dest="kind", action="store_const", const="profile", help="profile spectra")
     parser.add_argument("--ms-level", type=int, help="keep one MS level")
     args = parser.parse_args(argv)
-    kind = args.kind or "line"
+    kind: Literal["line", "profile"] = "profile" if args.kind == "profile" else "line"
     if args.ms_level is not None and args.ms_level < 1:
         parser.error("--ms-level is 1 or more")
     several = len(args.analyses) > 1

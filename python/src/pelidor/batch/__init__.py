@@ -23,9 +23,9 @@ import time
 from dataclasses import dataclass, field
 from typing import Any, Callable, Iterable, Iterator, Literal, Sequence
 
-import pyarrow as pa
-import pyarrow.csv as pacsv
-import pyarrow.parquet as pq
+import pyarrow as pa  # type: ignore[import-untyped]
+import pyarrow.csv as pacsv  # type: ignore[import-untyped]
+import pyarrow.parquet as pq  # type: ignore[import-untyped]
 
 from pelidor.batch._tasks import TEMPORARY_PREFIX, catalog_one, convert_one, sha1_of
 
@@ -82,7 +82,7 @@ def find_analyses(roots: Iterable[str | os.PathLike[str]]) -> tuple[list[tuple[s
     found: list[tuple[str, str]] = []
     missing: list[str] = []
     seen: set[str] = set()
-    for root in map(os.fspath, roots):
+    for root in [os.fspath(r) for r in roots]:
         if not os.path.isdir(root):
             missing.append(root)
             continue
@@ -133,14 +133,11 @@ def read_manifest(out: str | os.PathLike[str]) -> list[dict[str, Any]]:
 
 def _write_manifest(out: str, entries: list[dict[str, Any]]) -> None:
     table = pa.Table.from_pylist(entries, schema=MANIFEST_SCHEMA)
-    for name, write in (
-        (MANIFEST_PARQUET, lambda t, p: pq.write_table(t, p, compression="zstd")),
-        (MANIFEST_CSV, lambda t, p: pacsv.write_csv(t, p)),
-    ):
-        final = os.path.join(out, name)
-        partial = final + ".part"
-        write(table, partial)
-        os.replace(partial, final)
+    parquet, csv = os.path.join(out, MANIFEST_PARQUET), os.path.join(out, MANIFEST_CSV)
+    pq.write_table(table, parquet + ".part", compression="zstd")
+    pacsv.write_csv(table, csv + ".part")
+    os.replace(parquet + ".part", parquet)
+    os.replace(csv + ".part", csv)
 
 
 def _signature(path: str) -> tuple[int, int]:
@@ -184,12 +181,14 @@ def _client(scheduler: Any) -> Iterator[Any]:
         yield scheduler
         return
     if scheduler:
-        with Client(scheduler) as client:
+        with Client(scheduler) as client:  # type: ignore[no-untyped-call]
             yield client
         return
-    with LocalCluster(n_workers=os.cpu_count() or 1, threads_per_worker=1, processes=True, dashboard_address=None) as cluster:
-        with Client(cluster) as client:
-            yield client
+    cluster = LocalCluster(  # type: ignore[no-untyped-call]
+        n_workers=os.cpu_count() or 1, threads_per_worker=1, processes=True, dashboard_address=None
+    )
+    with cluster, Client(cluster) as client:  # type: ignore[no-untyped-call]
+        yield client
 
 
 def _run(
@@ -203,7 +202,7 @@ def _run(
     results: list[dict[str, Any] | None] = [None] * len(futures)
     show = sys.stderr.isatty() if progress is None else progress
     started = time.monotonic()
-    for done, future in enumerate(as_completed(futures), start=1):
+    for done, future in enumerate(as_completed(futures), start=1):  # type: ignore[no-untyped-call]
         index = position[future.key]
         try:
             results[index] = future.result()
@@ -248,6 +247,8 @@ def convert(
         raise ValueError(f"data is 'line', 'profile' or None, not {data!r}")
     if format == "parquet" and (indexed or gzip or not zlib):
         raise ValueError("indexed, gzip and no zlib apply to mzml and mgf only")
+    if ms_level is not None and int(ms_level) < (2 if format == "mgf" else 1):
+        raise ValueError(f"ms_level {ms_level} leaves nothing to write in {format}")
     out = os.path.abspath(os.fspath(out))
     options: dict[str, Any] = {"format": format, "data": data, "ms_level": ms_level}
     if format != "parquet":
@@ -408,8 +409,9 @@ def catalog(
     for path in missing:
         rows.append({"analysis": None, "path": os.path.abspath(path), "name": _stem(path), "spectra": 0,
                      "verify": "unreadable", "status": MISSING, "error": "no analysis at this path", "seconds": 0.0})
-    # Partitions of analyses no longer under the roots would be read as part of the catalog.
-    wanted = {f"analysis={k}" for k in keys}
+    # Partitions of analyses no longer under the roots, or that failed this time, would be read
+    # as part of the catalog although the analyses table does not list them as cataloged.
+    wanted = {f"analysis={r['analysis']}" for r in rows if r["status"] == "cataloged"}
     for name in os.listdir(spectra_folder):
         if name not in wanted:
             shutil.rmtree(os.path.join(spectra_folder, name), ignore_errors=True)

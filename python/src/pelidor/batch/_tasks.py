@@ -62,7 +62,9 @@ def convert_one(source: str, output: str, options: dict[str, Any]) -> dict[str, 
         options = dict(options)
         fmt = options.pop("format")
         if fmt == "parquet":
-            written = pelidor.to_parquet(source, staged, kind=options.get("data") or "line", ms_level=options.get("ms_level"))
+            from pelidor.parquet import to_parquet
+
+            written = to_parquet(source, staged, kind=options.get("data") or "line", ms_level=options.get("ms_level"))
             outcome["spectra"] = written.spectra
         else:
             conversions = pelidor.convert(source, staged, format=fmt, jobs=1, **options)
