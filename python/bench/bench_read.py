@@ -3,9 +3,9 @@ same run.
 
 Reads every spectrum's profile and line arrays of an analysis written by zelgen (by default
 5,000 spectra of 20,000 profile points, about 160 MB under build/bench/):
-  C++        the access layer alone, as a C++ client reads (the floor, measured in this run)
-  per-spec   spectrum by spectrum through the package (goal: at least 85% of C++)
-  peaks()    the flat arrays of peaks("profile") and peaks("line") (goal: at least 95% of C++)
+  C++           the access layer alone, as a C++ client reads (the floor, measured in this run)
+  per-spectrum  spectrum by spectrum through the package (goal: at least 85% of C++)
+  peaks()       the flat arrays of peaks("profile") and peaks("line") (goal: at least 95% of C++)
 Then four threads each read an analysis of their own against one thread reading one (goal: at
 least 0.8 x the number of cores times the throughput of one).
 
@@ -99,7 +99,7 @@ def main() -> None:
 
     big = write_analysis(options.zelgen, options.data / f"read-{options.spectra}x{options.points}.d", options.spectra, options.points, 1)
     size = (big / "analysis.zel").stat().st_size
-    forms = {"C++": read_through_access, "per-spec": read_per_spectrum, "peaks()": read_peaks}
+    forms = {"C++": read_through_access, "per-spectrum": read_per_spectrum, "peaks()": read_peaks}
     best, points = best_times(forms, big, options.repeat)
     print(f"\n{big.name}: {size / 1e6:.0f} MB, {points:,} points read per pass, best of {options.repeat}")
     floor = best["C++"]
