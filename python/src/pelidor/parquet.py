@@ -168,7 +168,7 @@ def peaks_table(
     _check_kind(kind, ms_level)
     peaks = analysis.peaks(kind, ms_level)
     counts = np.diff(peaks.offsets)
-    spectrum_index = np.repeat(peaks.index.astype(np.int64), counts)
+    spectrum_index = np.repeat(peaks.spectrum_index.astype(np.int64), counts)
     return pa.Table.from_pydict(
         {
             "analysis": pa.array([analysis.name] * len(peaks.mz), type=pa.string()),
