@@ -13,6 +13,15 @@ if(NOT WIN32)
   find_package(OpenSSL REQUIRED COMPONENTS Crypto)
   set(pelidor_access_layers access VUDAZel VUDAGeneric VUDAHelper Structs Tamrel ZODSHelper
       calibration ZRLGeneric platform)
+  # The codec ZRLGeneric was built with: libdeflate when it was found (its cache entries are the
+  # ones ZRL/ZRLGeneric made), zlib alone otherwise.
+  set(pelidor_codec_link "")
+  set(pelidor_codec_pc "")
+  if(PELIDOR_LIBDEFLATE AND LIBDEFLATE_INCLUDE_DIR AND LIBDEFLATE_LIBRARY)
+    # Installed consumers link it by name, so the package does not carry this machine's path.
+    set(pelidor_codec_link $<BUILD_INTERFACE:${LIBDEFLATE_LIBRARY}> $<INSTALL_INTERFACE:deflate>)
+    set(pelidor_codec_pc " libdeflate")
+  endif()
   set(pelidor_access_objects)
   foreach(layer IN LISTS pelidor_access_layers)
     list(APPEND pelidor_access_objects $<TARGET_OBJECTS:${layer}>)
@@ -23,13 +32,13 @@ if(NOT WIN32)
     set_target_properties(pelidor_access PROPERTIES
       VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
     target_link_options(pelidor_access PRIVATE -Wl,--no-undefined)
-    target_link_libraries(pelidor_access PRIVATE ZLIB::ZLIB OpenSSL::Crypto)
-    set(PELIDOR_PC_REQUIRES "Requires.private: zlib libcrypto")
+    target_link_libraries(pelidor_access PRIVATE ZLIB::ZLIB OpenSSL::Crypto ${pelidor_codec_link})
+    set(PELIDOR_PC_REQUIRES "Requires.private: zlib libcrypto${pelidor_codec_pc}")
     set(PELIDOR_CONFIG_DEPENDENCIES "")
   else()
     add_library(pelidor_access STATIC ${pelidor_access_objects})
-    target_link_libraries(pelidor_access PUBLIC ZLIB::ZLIB OpenSSL::Crypto)
-    set(PELIDOR_PC_REQUIRES "Requires: zlib libcrypto")
+    target_link_libraries(pelidor_access PUBLIC ZLIB::ZLIB OpenSSL::Crypto ${pelidor_codec_link})
+    set(PELIDOR_PC_REQUIRES "Requires: zlib libcrypto${pelidor_codec_pc}")
     set(PELIDOR_CONFIG_DEPENDENCIES
         "find_dependency(ZLIB)\nfind_dependency(OpenSSL COMPONENTS Crypto)")
   endif()
