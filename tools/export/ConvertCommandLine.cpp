@@ -30,26 +30,10 @@ bool EndsWithSeparator(const std::string& strPath) {
   return !strPath.empty() && PLATFORM::IsPathSeparator(strPath.back());
 }
 
-// The last component of a path as the file system names it.
-std::string DirectoryName(const std::string& strInput) {
-  std::string strPath = strInput;
-  while (strPath.size() > 1 && EndsWithSeparator(strPath)) strPath.pop_back();
-  size_t nStart = strPath.size();
-  while (nStart > 0 && !PLATFORM::IsPathSeparator(strPath[nStart - 1])) --nStart;
-  std::string strName = strPath.substr(nStart);
-  if (strName == "." || strName == "..") {
-    // Relative to the working directory: its absolute form holds the real name.
-    const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(strPath)).lexically_normal();
-    strName = absolute.filename().empty() ? absolute.parent_path().filename().string() : absolute.filename().string();
-  }
-  const bool bDrive = strName.size() == 2 && strName[1] == ':';
-  if (strName.empty() || strName == "." || strName == ".." || bDrive)
-    throw CConvertUsageError("no file name can be made from '" + strInput + "'; convert it on its own and name the file with -o");
-  return strName;
-}
-
 std::string OutputName(const std::string& strInput, const SConvertOptions& options) {
-  std::string strName = DirectoryName(strInput);
+  std::string strName = AnalysisDirectoryName(strInput);
+  if (strName.empty())
+    throw CConvertUsageError("no file name can be made from '" + strInput + "'; convert it on its own and name the file with -o");
   const size_t nSuffix = ANALYSIS_DIRECTORY_SUFFIX.size();
   if (strName.size() > nSuffix && Lower(strName.substr(strName.size() - nSuffix)) == ANALYSIS_DIRECTORY_SUFFIX)
     strName.resize(strName.size() - nSuffix);
@@ -78,6 +62,22 @@ void ParseNumpress(const std::string& strValue, SConvertOptions& options) {
 }
 
 }  // namespace
+
+std::string AnalysisDirectoryName(const std::string& strInput) {
+  std::string strPath = strInput;
+  while (strPath.size() > 1 && EndsWithSeparator(strPath)) strPath.pop_back();
+  size_t nStart = strPath.size();
+  while (nStart > 0 && !PLATFORM::IsPathSeparator(strPath[nStart - 1])) --nStart;
+  std::string strName = strPath.substr(nStart);
+  if (strName == "." || strName == "..") {
+    // Relative to the working directory: its absolute form holds the real name.
+    const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(strPath)).lexically_normal();
+    strName = absolute.filename().empty() ? absolute.parent_path().filename().string() : absolute.filename().string();
+  }
+  const bool bDrive = strName.size() == 2 && strName[1] == ':';
+  if (strName == "." || strName == ".." || bDrive) strName.clear();
+  return strName;
+}
 
 SConvertRequest ParseConvertArguments(const std::vector<std::string>& vecArgs) {
   SConvertRequest request;

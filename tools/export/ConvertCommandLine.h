@@ -23,6 +23,11 @@ struct SConvertRequest {
   int nJobs = 1;
 };
 
+// The last component of an analysis path as the file system names it, the name output files
+// are made from ("." and ".." resolved against the working directory); empty for a path that
+// names no such folder (a root, a drive).
+std::string AnalysisDirectoryName(const std::string& strPath);
+
 // Reads the arguments after "convert". Throws CConvertUsageError.
 SConvertRequest ParseConvertArguments(const std::vector<std::string>& vecArgs);
 

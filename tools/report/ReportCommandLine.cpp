@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/FileSystem.h"
+#include "tools/export/ConvertCommandLine.h"
 
 namespace ZENIT::REPORT {
 
@@ -24,18 +25,8 @@ bool EndsWithSeparator(const std::string& strPath) {
 }
 
 std::string PageName(const std::string& strInput) {
-  std::string strPath = strInput;
-  while (strPath.size() > 1 && EndsWithSeparator(strPath)) strPath.pop_back();
-  size_t nStart = strPath.size();
-  while (nStart > 0 && !PLATFORM::IsPathSeparator(strPath[nStart - 1])) --nStart;
-  std::string strName = strPath.substr(nStart);
-  if (strName == "." || strName == "..") {
-    // Relative to the working directory: its absolute form holds the real name.
-    const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(strPath)).lexically_normal();
-    strName = absolute.filename().empty() ? absolute.parent_path().filename().string() : absolute.filename().string();
-  }
-  const bool bDrive = strName.size() == 2 && strName[1] == ':';
-  if (strName.empty() || strName == "." || strName == ".." || bDrive)
+  std::string strName = EXPORT::AnalysisDirectoryName(strInput);
+  if (strName.empty())
     throw CReportUsageError("no page name can be made from '" + strInput + "'; write its report on its own with -o FILE");
   if (strName.size() > ANALYSIS_SUFFIX.size() && Lower(strName).ends_with(ANALYSIS_SUFFIX))
     strName.resize(strName.size() - ANALYSIS_SUFFIX.size());
