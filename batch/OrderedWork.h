@@ -34,13 +34,17 @@ inline constexpr int ORDERED_WORK_WINDOW = 3;
 template <class TSlot, class FMakeWorker, class FProduce, class FConsume>
 void RunInOrder(int64_t nCount, int nThreads, FMakeWorker&& makeWorker, FProduce&& produce, FConsume&& consume) {
   if (nCount <= 0) return;
-  if (nThreads <= 1 || nCount == 1) {
+  // Every item on the calling thread, one slot reused: one thread asked for, or none started.
+  auto runHere = [&] {
     auto worker = makeWorker();
     TSlot slot;
     for (int64_t i = 0; i < nCount; ++i) {
       produce(worker, i, slot);
       consume(i, static_cast<const TSlot&>(slot));
     }
+  };
+  if (nThreads <= 1 || nCount == 1) {
+    runHere();
     return;
   }
 
@@ -100,12 +104,7 @@ void RunInOrder(int64_t nCount, int nThreads, FMakeWorker&& makeWorker, FProduce
   } catch (const std::system_error&) {
     if (vecThreads.empty()) {
       // Not one thread: the whole task runs here.
-      auto worker = makeWorker();
-      TSlot slot;
-      for (int64_t i = 0; i < nCount; ++i) {
-        produce(worker, i, slot);
-        consume(i, static_cast<const TSlot&>(slot));
-      }
+      runHere();
       return;
     }
   }
