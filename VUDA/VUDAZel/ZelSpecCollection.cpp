@@ -112,6 +112,15 @@ void CZelSpecCollection::BuildIndex() {
     AppendSummary(binSummary);
   }
 
+  if (m_analysisRecord.m_nStatus == Tamrel::ANALYSIS_STATUS_RUNNING && m_bSummaryBlocksKnown) {
+    const size_t nComplete =
+        CompleteSummaries(m_spTamrel->FindUniqueIDs(CTamrel::SummaryBlocksKey(SummaryKey(m_bOldSummaryBlocks))));
+    if (m_vecIndex.size() > nComplete) {
+      m_vecIndex.resize(nComplete);
+      m_nSpectrumCount = static_cast<int32_t>(nComplete);
+    }
+  }
+
   if (m_vecIndex.size() == 1) {
     // A lone spectrum with profile data is a profile-only acquisition: no line data, no time.
     SZelSpectrumIndexEntry& entry = m_vecIndex.front();
@@ -145,7 +154,18 @@ void CZelSpecCollection::RefreshRunningAcquisition() {
       break;
     }
   }
-  for (size_t i = m_vecIndex.size(); i < vecIds.size(); ++i) AppendSummary(tamrel.ReadDataBlock(vecIds[i]).binData);
+  const size_t nComplete = CompleteSummaries(vecIds);
+  for (size_t i = m_vecIndex.size(); i < nComplete; ++i) AppendSummary(tamrel.ReadDataBlock(vecIds[i]).binData);
+}
+
+// The session an acquisition is writing has no directory yet; reading scans what is on disk so
+// far. A spectrum's blocks are written one after another, so every spectrum before the newest
+// summary of that session is whole, while the newest may still lack its line or profile block:
+// it is held back until the next summary or the session's directory follows it. Counting it
+// early hands out a spectrum that reads as empty now and as data a moment later.
+size_t CZelSpecCollection::CompleteSummaries(const std::vector<uint32_t>& vecSummaryIds) const {
+  if (vecSummaryIds.empty() || !m_spTamrel->IsInUnfinishedSession(vecSummaryIds.back())) return vecSummaryIds.size();
+  return vecSummaryIds.size() - 1;
 }
 
 CRetCode CZelSpecCollection::GetSpectrum(std::shared_ptr<ISpectrum>& spSpectrum, int32_t nIndex) {

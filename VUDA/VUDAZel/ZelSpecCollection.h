@@ -15,7 +15,8 @@ namespace ZENIT::VUDA::READ {
 // The spectra of one analysis: an index entry per spectrum, built from the spectrum summaries at
 // construction (which throws what reading them throws). While the analysis record says the
 // acquisition is running, every count request first reads the container again and appends the
-// spectra written since; once the record says it stopped, the index never changes again.
+// spectra written since (only those whose blocks are all written); once the record says it
+// stopped, the index never changes again.
 // Spectra are handed out in index order from 0; each keeps a copy of its entry.
 class CZelSpecCollection : public ISpecCollection {
 public:
@@ -33,6 +34,7 @@ private:
   int32_t ReadSummaryFormat() const;
   void AppendSummary(const ZRL::GENERIC::CBinary& binSummary);
   void RefreshRunningAcquisition();
+  size_t CompleteSummaries(const std::vector<uint32_t>& vecSummaryIds) const;
   Tamrel::CTamrel::CSearchOptions SummaryKey(bool bOldBlocks) const;
 
   Tamrel::CAnalysisDataEntry m_analysisRecord;

@@ -79,15 +79,27 @@ private:
   uint64_t m_nHash = 1469598103934665603ULL;
 };
 
-uint64_t ReadSpectrum(ISpectra& spectra, int i) {
+// One read of a spectrum: the digest compares it, the outline says what a differing read held.
+struct SRead {
+  uint64_t nDigest = 0;
+  std::string strOutline;
+};
+
+SRead ReadSpectrum(ISpectra& spectra, int i) {
   CDigest digest;
+  std::string strOutline;
   for (int nMode : {1, 2}) {
     std::vector<double> vecX, vecY;
-    digest.AddValue(spectra.GetXYValuesForSpectrum(nMode, i, &vecX, &vecY));
+    const bool bRead = spectra.GetXYValuesForSpectrum(nMode, i, &vecX, &vecY);
+    digest.AddValue(bRead);
     digest.Add(vecX);
     digest.Add(vecY);
+    strOutline += (nMode == 1 ? "line " : ", profile ") + std::string(bRead ? "" : "(failed) ") +
+                  std::to_string(vecX.size()) + " points";
   }
-  for (ISingleParameter* pParameter : spectra.GetSpectrumParameters(i)) {
+  const std::vector<ISingleParameter*> vecParameters = spectra.GetSpectrumParameters(i);
+  strOutline += ", " + std::to_string(vecParameters.size()) + " parameters";
+  for (ISingleParameter* pParameter : vecParameters) {
     double dValue = 0;
     std::string strValue;
     digest.AddValue(pParameter->GetDoubleValue(dValue));
@@ -100,12 +112,14 @@ uint64_t ReadSpectrum(ISpectra& spectra, int i) {
   digest.AddValue(spectra.GetMSMSLevel(i));
   digest.Add(spectra.GetParents(i));
   digest.AddValue(spectra.GetRetentionTime(i));
-  return digest.Get();
+  strOutline += ", level " + std::to_string(spectra.GetMSMSLevel(i)) + ", retention time " +
+                std::to_string(spectra.GetRetentionTime(i));
+  return {digest.Get(), strOutline};
 }
 
-// Reads every spectrum (or a random run of them) of one analysis: index -> digest.
-std::map<int, uint64_t> ReadAnalysis(const std::string& strPath, std::mt19937* pRandom) {
-  std::map<int, uint64_t> mapRead;
+// Reads every spectrum (or a random run of them) of one analysis: index -> read.
+std::map<int, SRead> ReadAnalysis(const std::string& strPath, std::mt19937* pRandom) {
+  std::map<int, SRead> mapRead;
   IAnalysis* pAnalysis = CreateAnalysisAccess(strPath);
   try {
     pAnalysis->GetAnalysisName();
@@ -133,7 +147,7 @@ std::string Describe(const RIXOBaseException& e) { return e.GetErrorMessage(); }
 struct SShared {
   std::mutex mutex;
   std::vector<std::string> vecPaths;
-  std::map<std::pair<std::string, int>, uint64_t> mapSeen;  // first digest read of each spectrum
+  std::map<std::pair<std::string, int>, SRead> mapSeen;  // first read of each spectrum
   std::vector<std::string> vecFailures;
   uint64_t nReads = 0;
   std::atomic<bool> bStop{false};
@@ -153,13 +167,13 @@ void Reader(SShared& shared, unsigned nSeed) {
       strPath = shared.vecPaths[random() % shared.vecPaths.size()];
     }
     try {
-      const std::map<int, uint64_t> mapRead = ReadAnalysis(strPath, &random);
+      const std::map<int, SRead> mapRead = ReadAnalysis(strPath, &random);
       std::lock_guard<std::mutex> lock(shared.mutex);
-      for (const auto& [i, nDigest] : mapRead) {
-        const auto [it, bNew] = shared.mapSeen.emplace(std::make_pair(strPath, i), nDigest);
-        if (!bNew && it->second != nDigest)
-          if (shared.vecFailures.size() < 20)
-            shared.vecFailures.push_back(strPath + " spectrum " + std::to_string(i) + " read differently");
+      for (const auto& [i, read] : mapRead) {
+        const auto [it, bNew] = shared.mapSeen.emplace(std::make_pair(strPath, i), read);
+        if (!bNew && it->second.nDigest != read.nDigest && shared.vecFailures.size() < 20)
+          shared.vecFailures.push_back(strPath + " spectrum " + std::to_string(i) + " read differently: first " +
+                                       it->second.strOutline + "; later " + read.strOutline);
       }
       shared.nReads += mapRead.size();
     } catch (const RIXOBaseException& e) {
@@ -303,13 +317,17 @@ int main(int argc, char** argv) {
   size_t nCompared = 0;
   for (const std::string& strPath : shared.vecPaths) {
     try {
-      const std::map<int, uint64_t> mapReference = ReadAnalysis(strPath, nullptr);
-      for (const auto& [key, nDigest] : shared.mapSeen) {
+      const std::map<int, SRead> mapReference = ReadAnalysis(strPath, nullptr);
+      for (const auto& [key, read] : shared.mapSeen) {
         if (key.first != strPath) continue;
         const auto it = mapReference.find(key.second);
         ++nCompared;
-        if (it == mapReference.end() || it->second != nDigest)
-          shared.vecFailures.push_back(strPath + " spectrum " + std::to_string(key.second) + " differs from the reference");
+        if (it == mapReference.end())
+          shared.vecFailures.push_back(strPath + " spectrum " + std::to_string(key.second) + " is not in the finished file");
+        else if (it->second.nDigest != read.nDigest)
+          shared.vecFailures.push_back(strPath + " spectrum " + std::to_string(key.second) +
+                                       " differs from the reference: read " + read.strOutline + "; reference " +
+                                       it->second.strOutline);
       }
     } catch (const RIXOBaseException& e) {
       shared.vecFailures.push_back(strPath + ": reference read: " + Describe(e));

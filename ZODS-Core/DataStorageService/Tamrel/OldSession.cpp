@@ -39,6 +39,7 @@ CTamrel::COldSession::COldSession(CTamrel& tamrel, uint32_t nPosition)
   }
 
   if (!bDirectoryRead) {
+    m_bUnfinished = true;
     if (m_nDirectoryOffset == 0) {
       LogProblem("Session @" + Dec(nPosition) + " in file " + strPath + " has directory_offset==0!");
     } else {

@@ -54,6 +54,8 @@ public:
   bool HasChecksum() const noexcept { return m_bHasChecksum; }
   bool IsClean() const noexcept { return m_bClean; }
   bool IsDamaged() const noexcept { return m_bDamaged; }
+  // Read without a directory block: the session is still being written, or its writer stopped.
+  bool IsUnfinished() const noexcept { return m_bUnfinished; }
   const CDirectory& GetDirectory() const noexcept { return m_directory; }
   CTamrel& GetTamrel() const noexcept { return *m_pTamrel; }
 
@@ -91,6 +93,7 @@ protected:
   bool m_bHasChecksum = false;
   bool m_bClean = false;
   bool m_bDamaged = false;
+  bool m_bUnfinished = false;
 
   friend class CTamrel;
   friend class CTamrel::CDirectory;

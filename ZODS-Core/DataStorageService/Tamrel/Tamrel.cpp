@@ -308,6 +308,16 @@ CTamrel::SDataBlock CTamrel::ReadDataBlock(uint32_t nUniqueID) const {
   Throw(TAMREL_ERR_NOT_FOUND, "unique ID " + Dec(nUniqueID), __LINE__);
 }
 
+bool CTamrel::IsInUnfinishedSession(uint32_t nUniqueID) const {
+  const CSharedUse use(m_lock);
+  for (const auto& pSession : m_vecSessions) {
+    uint32_t nPosition = 0;
+    uint32_t nSpace = 0;
+    if (pSession->FindID(nUniqueID, nPosition, nSpace)) return pSession->IsUnfinished();
+  }
+  return false;
+}
+
 std::vector<uint32_t> CTamrel::FindUniqueIDs(const CSearchOptions& key) const {
   const CSharedUse use(m_lock);
   std::vector<uint32_t> vecIDs;

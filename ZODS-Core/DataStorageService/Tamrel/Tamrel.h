@@ -191,6 +191,9 @@ public:
   // The first session in file order whose directory holds the ID; TAMREL_ERR_NOT_FOUND if none.
   const CSession& FindSession(uint32_t nUniqueID) const;
   SDataBlock ReadDataBlock(uint32_t nUniqueID) const;
+  // Whether the block lies in a session read without its directory (one still being written);
+  // false for an ID no session holds. One call under the lock: sessions may be re-read between calls.
+  bool IsInUnfinishedSession(uint32_t nUniqueID) const;
   std::vector<uint32_t> FindUniqueIDs(const CSearchOptions& key) const;
   // None found: TAMREL_ERR_NOT_FOUND when it must exist, else 0. More than one:
   // TAMREL_ERR_NOT_UNIQUE.

@@ -7,12 +7,15 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "VUDA/VUDAGeneric/Factory.h"
 #include "VUDA/VUDAGeneric/ISpecCollection.h"
 #include "VUDA/VUDAZel/ZelFactory.h"
+#include "ZODS-Core/DataStorageService/Structs/DataItemReader.h"
 #include "ZODS-Core/DataStorageService/Structs/StructsConstants.h"
 #include "ZelCollectionProbe.h"
 #include "ZelTestAnalysis.h"
@@ -120,6 +123,62 @@ TEST(ZelRunningAcquisitionTest, OnlyARunningAcquisitionIsReadAgain) {
     AppendSummary(strDirectory, 3, analysis.SummaryOptions(3));
     EXPECT_EQ(probe.Count(), c.nCountAfterAppend);
   }
+}
+
+// Copies an analysis file with its last bytes cut off, as a reader may find it while the writer
+// is half-way through a block.
+void CopyCutShort(const std::string& strFrom, const std::string& strTo, size_t nCut) {
+  std::ifstream in(strFrom, std::ios::binary);
+  const std::string strBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::create_directories(std::filesystem::path(strTo).parent_path());
+  std::ofstream(strTo, std::ios::binary).write(strBytes.data(), static_cast<std::streamsize>(strBytes.size() - nCut));
+}
+
+// The session an acquisition is writing has no directory yet. A spectrum is counted only once its
+// blocks are all on disk, so that no spectrum reads as empty first and as data a moment later.
+TEST(ZelRunningAcquisitionTest, CountsASpectrumOnlyOnceAllItsBlocksAreWritten) {
+  ZENIT::TEST::CTempDir temp;
+  const std::string strDirectory = temp / "running.d";
+  ZELWRITER::SAnalysisSettings settings = SmallSpectra(ZELWRITER::SUMMARY_FORMAT_4, ZELWRITER::ESummaryBlocks::Modern);
+  settings.eProfile = ZELWRITER::EProfileCoding::Plain;
+  ZELWRITER::CAnalysisWriter writer(strDirectory, settings, true, false);
+  writer.CloseSession();
+  writer.WriteSpectra(3);  // the session stays open: summary, line and profile of each spectrum
+
+  struct SCase {
+    const char* szName;
+    size_t nCut;
+  };
+  const SCase arrCases[] = {
+      {"the newest spectrum's blocks whole", 0},
+      {"the newest spectrum's profile block torn", 5},
+  };
+  for (const SCase& c : arrCases) {
+    SCOPED_TRACE(c.szName);
+    const std::string strCopy = temp / ("copy" + std::to_string(c.nCut) + ".d");
+    CopyCutShort(strDirectory + "/" + ZEL_FILE_NAME, strCopy + "/" + ZEL_FILE_NAME, c.nCut);
+    CCollectionProbe probe(strCopy);
+    ASSERT_EQ(probe.Count(), 2);
+    const auto spTamrel = AcquireContainer(strCopy + "/" + ZEL_FILE_NAME);
+    for (const SZelSpectrumIndexEntry& entry : probe.Entries()) {
+      for (uint32_t nItem : {Tamrel::ITEM_LINE_SPECTRUM, Tamrel::ITEM_PROFILE_SPECTRUM}) {
+        const Tamrel::SDataItemKey key{entry.m_nAnalysisIdLow, entry.m_nAnalysisIdHigh, entry.m_nSpectrumNumber,
+                                       nItem, entry.m_nModuleKey};
+        EXPECT_GT(Tamrel::ReadDataItem(*spTamrel, key).GetSize(), 0u) << entry.m_nSpectrumNumber << " " << nItem;
+      }
+    }
+  }
+
+  // The original file, read while the writer goes on: the newest spectrum follows the next one's
+  // summary, or the session's end.
+  CCollectionProbe probe(strDirectory);
+  EXPECT_EQ(probe.Count(), 2);
+  writer.WriteSpectra(1);
+  EXPECT_EQ(probe.Count(), 3);
+  writer.CloseSession();
+  EXPECT_EQ(probe.Count(), 4);
+  writer.Finish();
+  EXPECT_EQ(probe.Count(), 4);
 }
 
 // A second process writes the analysis (zelgen --live): the collection's count rises between
