@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "ZRL/ZRLGeneric/Binary.h"
+#include "ZRL/ZRLGeneric/InflateLimit.h"
 #include "ZRL/ZRLGeneric/ZlibCodec.h"
 
 namespace ZENIT::ZRL::GENERIC {
@@ -19,6 +20,11 @@ namespace {
 // wrong guess costs one more pass per doubling.
 constexpr size_t INFLATE_FIRST_RATIO = 4;
 constexpr size_t INFLATE_FIRST_SIZE = 4096;
+// Past this much room, doubling blindly would let a few KB of deflated zeros make the reader
+// allocate up to the limit (and copy it) before the stream is refused. The size is measured
+// first instead, by streaming inflate through a fixed window: one more pass over an unusually
+// large block, never an allocation for output the limit refuses.
+constexpr size_t INFLATE_MEASURE_ABOVE = size_t{1} << 20;
 
 // zlib's levels 0-9, and -1 for its default, which is 6.
 constexpr int ZLIB_MAX_LEVEL = 9;
@@ -71,6 +77,7 @@ bool ZlibInflate(const uint8_t* pSource, size_t nSource, size_t nMaxOutput, CBin
   if (!pDecompressor) return false;
   const size_t nGuess = std::max(nSource, INFLATE_FIRST_SIZE / INFLATE_FIRST_RATIO);
   size_t nAsk = nGuess > nMaxOutput / INFLATE_FIRST_RATIO ? nMaxOutput : nGuess * INFLATE_FIRST_RATIO;
+  bool bMeasured = false;
   for (;;) {
     result.ResizeForOverwrite(std::max<size_t>(nAsk, 1));
     size_t nIn = 0, nOut = 0;
@@ -80,9 +87,16 @@ bool ZlibInflate(const uint8_t* pSource, size_t nSource, size_t nMaxOutput, CBin
       result.Resize(nOut);
       return true;
     }
-    // With all the room the limit allows, a stream that still does not fit is refused.
-    if (eResult != LIBDEFLATE_INSUFFICIENT_SPACE || nAsk >= nMaxOutput) return false;
+    // With all the room the limit allows, or the room measured, a stream that still does not
+    // fit is refused.
+    if (eResult != LIBDEFLATE_INSUFFICIENT_SPACE || nAsk >= nMaxOutput || bMeasured) return false;
     nAsk = nAsk > nMaxOutput / 2 ? nMaxOutput : nAsk * 2;
+    if (nAsk > INFLATE_MEASURE_ABOVE) {
+      size_t nInflated = 0;
+      if (CheckInflate(pSource, nSource, nMaxOutput, nInflated) != EInflateCheck::Complete) return false;
+      nAsk = nInflated;
+      bMeasured = true;
+    }
   }
 }
 

@@ -29,6 +29,9 @@ std::vector<uint8_t> Counting(size_t n) {
 TEST(InflateLimit, UncompressAndTheStreamedCheckAgreeOnEveryStreamAndLimit) {
   const size_t nZeros = 1000000;  // ten output windows from a few KB of input
   const CBinary binZeros = Deflated(std::vector<uint8_t>(nZeros, 0));
+  // Large enough that the inflater measures the output before making room for it.
+  const size_t nManyZeros = size_t{3} << 20;
+  const CBinary binManyZeros = Deflated(std::vector<uint8_t>(nManyZeros, 0));
   const CBinary binCounting = Deflated(Counting(250000));
   CBinary binTrailing(binCounting);
   binTrailing.Append("tail", 4);  // bytes after the stream's end are not part of it
@@ -48,6 +51,11 @@ TEST(InflateLimit, UncompressAndTheStreamedCheckAgreeOnEveryStreamAndLimit) {
       {"zeros, limit a byte short", binZeros, nZeros - 1, EInflateCheck::TooLarge, 0},
       {"zeros, limit far short", binZeros, 1000, EInflateCheck::TooLarge, 0},
       {"zeros, no output allowed", binZeros, 0, EInflateCheck::TooLarge, 0},
+      {"many zeros, no limit", binManyZeros, BINARY_MAX_SIZE, EInflateCheck::Complete, nManyZeros},
+      {"many zeros, limit at their size", binManyZeros, nManyZeros, EInflateCheck::Complete, nManyZeros},
+      {"many zeros, limit a byte short", binManyZeros, nManyZeros - 1, EInflateCheck::TooLarge, 0},
+      {"many zeros, truncated", CBinary(binManyZeros.GetData(), binManyZeros.GetSize() - 8), BINARY_MAX_SIZE,
+       EInflateCheck::Broken, 0},
       {"counting bytes", binCounting, 250000, EInflateCheck::Complete, 250000},
       {"trailing bytes", binTrailing, 250000, EInflateCheck::Complete, 250000},
       {"truncated", CBinary(binCounting.GetData(), binCounting.GetSize() / 2), BINARY_MAX_SIZE,
