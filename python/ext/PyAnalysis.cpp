@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "access/AccessConstants.h"
+#include "batch/SpectrumBatchReader.h"
 #include "VUDA/VUDAGeneric/Factory.h"
 #include "platform/CodePage.h"
 
@@ -151,24 +152,22 @@ SPeakArrays CPyAnalysis::Peaks(int nMode, int32_t nMsLevel) {
   const auto lock = Lock();
   SPeakArrays peaks;
   peaks.vecOffsets.push_back(0);
-  // One pair of warm buffers takes each spectrum; the flat arrays are sized from the first
-  // spectrum read, so that they seldom grow (growing copies and faults in their memory again).
-  std::vector<double> vecMz, vecIntensity;
-  for (int32_t nIndex = 0; nIndex < m_nCount; ++nIndex) {
-    if (nMsLevel > 0 && m_pSpectra->GetMSMSLevel(nIndex) + 1 != nMsLevel) continue;
-    vecMz.clear();
-    vecIntensity.clear();
-    m_pSpectra->GetXYValuesForSpectrum(nMode, nIndex, &vecMz, &vecIntensity);
-    if (peaks.vecMz.capacity() == 0 && !vecMz.empty()) {
-      const size_t nEstimate = vecMz.size() * static_cast<size_t>(m_nCount - nIndex);
+  // The spectra are decoded on every core, each worker with an analysis object of its own, and
+  // come back in index order. The flat arrays are sized from the first spectrum with points, so
+  // that they seldom grow (growing copies and faults their memory in again).
+  const BATCH::CSpectrumBatchReader reader(m_strPath);
+  reader.Read(0, m_nCount, nMode, [&](const BATCH::SBatchSpectrum& spectrum) {
+    if (nMsLevel > 0 && spectrum.nMsmsLevel + 1 != nMsLevel) return;
+    if (peaks.vecMz.capacity() == 0 && !spectrum.vecMz.empty()) {
+      const size_t nEstimate = spectrum.vecMz.size() * static_cast<size_t>(m_nCount - spectrum.nIndex);
       peaks.vecMz.reserve(nEstimate);
       peaks.vecIntensity.reserve(nEstimate);
     }
-    peaks.vecMz.insert(peaks.vecMz.end(), vecMz.begin(), vecMz.end());
-    peaks.vecIntensity.insert(peaks.vecIntensity.end(), vecIntensity.begin(), vecIntensity.end());
+    peaks.vecMz.insert(peaks.vecMz.end(), spectrum.vecMz.begin(), spectrum.vecMz.end());
+    peaks.vecIntensity.insert(peaks.vecIntensity.end(), spectrum.vecIntensity.begin(), spectrum.vecIntensity.end());
     peaks.vecOffsets.push_back(static_cast<int64_t>(peaks.vecMz.size()));
-    peaks.vecIndex.push_back(nIndex);
-  }
+    peaks.vecIndex.push_back(spectrum.nIndex);
+  });
   return peaks;
 }
 
