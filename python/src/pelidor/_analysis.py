@@ -150,7 +150,8 @@ class Analysis:
     ) -> Peaks:
         """Every spectrum's arrays of one kind as flat arrays, read in one call.
 
-        ``kind`` is ``"line"`` (the stored peak list) or ``"profile"``; ``ms_level`` keeps only
+        The spectra are decoded on every core (each worker opens the analysis for itself) and
+        joined in index order; the GIL is released meanwhile. ``kind`` is ``"line"`` (the stored peak list) or ``"profile"``; ``ms_level`` keeps only
         spectra of that level (1 full scans, 2 MS/MS, ...). A spectrum without data of that kind
         has no points. See :class:`Peaks` for the layout.
         """
