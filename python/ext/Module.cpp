@@ -131,6 +131,9 @@ nb::dict Table(CPyAnalysis& analysis, int nMode) {
   columns["tic"] = MoveToArray(std::move(table.vecTic));
   columns["base_peak_mz"] = MoveToArray(std::move(table.vecBasePeakMz));
   columns["base_peak_intensity"] = MoveToArray(std::move(table.vecBasePeakIntensity));
+  columns["polarity"] = MoveToArray(std::move(table.vecPolarity));
+  columns["precursors"] = MoveToArray(std::move(table.vecPrecursors));
+  columns["precursor_offsets"] = MoveToArray(std::move(table.vecPrecursorOffsets));
   return columns;
 }
 

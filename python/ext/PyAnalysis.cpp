@@ -8,6 +8,7 @@
 #include "batch/SpectrumBatchReader.h"
 #include "VUDA/VUDAGeneric/Factory.h"
 #include "platform/CodePage.h"
+#include "tools/export/AnalysisReader.h"
 
 namespace ZENIT::PYTHON {
 
@@ -174,6 +175,7 @@ SPeakArrays CPyAnalysis::Peaks(int nMode, int32_t nMsLevel) {
 SSpectraTable CPyAnalysis::Table(int nMode) {
   const auto lock = Lock();
   SSpectraTable table;
+  table.vecPrecursorOffsets.push_back(0);
   EXPORT::SExportSpectrum spectrum;
   for (int32_t nIndex = 0; nIndex < m_nCount; ++nIndex) {
     table.vecIndex.push_back(nIndex);
@@ -181,6 +183,12 @@ SSpectraTable CPyAnalysis::Table(int nMode) {
     table.vecRetentionTime.push_back(m_pSpectra->GetRetentionTime(nIndex));
     const std::vector<double> vecPrecursors = m_pSpectra->GetParents(nIndex);
     table.vecPrecursor.push_back(vecPrecursors.empty() ? NOT_A_NUMBER : vecPrecursors.front());
+    table.vecPrecursors.insert(table.vecPrecursors.end(), vecPrecursors.begin(), vecPrecursors.end());
+    table.vecPrecursorOffsets.push_back(static_cast<int64_t>(table.vecPrecursors.size()));
+    const EXPORT::EPolarity ePolarity = EXPORT::ReadPolarity(*m_pSpectra, nIndex);
+    table.vecPolarity.push_back(ePolarity == EXPORT::EPolarity::Positive   ? int8_t{1}
+                                : ePolarity == EXPORT::EPolarity::Negative ? int8_t{-1}
+                                                                           : int8_t{0});
     spectrum.vecMz.clear();
     spectrum.vecIntensity.clear();
     m_pSpectra->GetXYValuesForSpectrum(nMode, nIndex, &spectrum.vecMz, &spectrum.vecIntensity);

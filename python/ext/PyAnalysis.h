@@ -45,7 +45,11 @@ struct SSpectraTable {
   std::vector<int64_t> vecIndex;
   std::vector<int64_t> vecMsLevel;
   std::vector<double> vecRetentionTime;
-  std::vector<double> vecPrecursor;  // NaN for none
+  std::vector<double> vecPrecursor;  // the first, NaN for none
+  // Every spectrum's precursors, flat: spectrum i's are [vecPrecursorOffsets[i], [i + 1]).
+  std::vector<double> vecPrecursors;
+  std::vector<int64_t> vecPrecursorOffsets;
+  std::vector<int8_t> vecPolarity;  // 1 positive, -1 negative, 0 not recorded
   std::vector<int64_t> vecPoints;
   std::vector<double> vecTic;
   std::vector<double> vecBasePeakMz;         // NaN without points

@@ -91,7 +91,8 @@ def test_bulk_forms_equal_the_spectra(golden: tuple[Path, dict[str, Any]], kind:
 
         table = analysis.spectra_table(kind)
         assert list(table.columns) == [
-            "index", "ms_level", "retention_time", "precursor_mz", "points", "tic", "base_peak_mz", "base_peak_intensity"
+            "index", "ms_level", "retention_time", "precursor_mz", "points", "tic", "base_peak_mz",
+            "base_peak_intensity", "polarity",
         ]
         assert len(table) == len(spectra)
         for spectrum, row in zip(spectra, table.itertuples()):
@@ -103,6 +104,8 @@ def test_bulk_forms_equal_the_spectra(golden: tuple[Path, dict[str, Any]], kind:
             else:
                 assert math.isnan(row.precursor_mz)
             assert row.points == len(mz)
+            recorded = spectrum.parameters.get("Ion Polarity")
+            assert row.polarity == {"Positive": "positive", "Negative": "negative"}.get(recorded)  # type: ignore[arg-type]
             assert row.tic == pytest.approx(float(np.sum(intensity)), rel=1e-12)
             if len(mz):
                 top = int(np.argmax(intensity))  # the first point of the highest intensity

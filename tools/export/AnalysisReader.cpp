@@ -56,6 +56,11 @@ EPolarity PolarityOf(const std::optional<SParameterValue>& value) {
 
 }  // namespace
 
+EPolarity ReadPolarity(CORVANEACCESS::ISpectra& spectra, int32_t nIndex) {
+  const CParameterList parameters(spectra.GetSpectrumParameters(nIndex));
+  return PolarityOf(parameters.Find(std::string(PARAMETER_ION_POLARITY)));
+}
+
 template <class TOperation>
 decltype(auto) CAnalysisReader::Call(TOperation&& operation) {
   try {
@@ -142,10 +147,7 @@ bool CAnalysisReader::Read(int32_t nIndex, EDataChoice eChoice, SExportSpectrum&
     spectrum.nMsLevel = GetMsLevel(nIndex);
     spectrum.dRetentionTime = m_pSpectra->GetRetentionTime(nIndex);
     spectrum.vecPrecursors = m_pSpectra->GetParents(nIndex);
-    {
-      const CParameterList parameters(m_pSpectra->GetSpectrumParameters(nIndex));
-      spectrum.ePolarity = PolarityOf(parameters.Find(std::string(PARAMETER_ION_POLARITY)));
-    }
+    spectrum.ePolarity = ReadPolarity(*m_pSpectra, nIndex);
     spectrum.vecMz.clear();
     spectrum.vecIntensity.clear();
     auto fetch = [&](int nMode) {

@@ -25,6 +25,10 @@ struct SParameterValue {
   bool bNumber = false;
 };
 
+// The ion polarity a spectrum's acquisition parameters record (Unknown when they record none);
+// throws what the access layer throws.
+EPolarity ReadPolarity(CORVANEACCESS::ISpectra& spectra, int32_t nIndex);
+
 // The failure of an analysis that cannot be opened at all; other failures while reading are
 // std::runtime_error. Both carry the access layer's message.
 class CCannotOpenError : public std::runtime_error {

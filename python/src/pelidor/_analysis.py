@@ -18,6 +18,10 @@ if TYPE_CHECKING:
     from matplotlib.axes import Axes
 
 
+# The extension's polarity codes (-1, 0, 1) shifted by one, as the names the tables show.
+_POLARITY_NAMES = np.array(["negative", None, "positive"], dtype=object)
+
+
 class Peaks(NamedTuple):
     """Ragged spectra as flat arrays: spectrum ``k`` is ``mz[offsets[k]:offsets[k+1]]``.
 
@@ -165,12 +169,21 @@ class Analysis:
         """One row per spectrum, read in one call.
 
         Columns: ``index``, ``ms_level``, ``retention_time`` (seconds), ``precursor_mz`` (the
-        first precursor, NaN for a full scan), and over the arrays of ``kind``: ``points``,
-        ``tic`` (sum of intensities), ``base_peak_mz`` and ``base_peak_intensity`` (NaN without
-        points).
+        first precursor, NaN for a full scan), ``polarity`` (``"positive"``, ``"negative"``, or
+        None where the acquisition parameters do not record it), and over the arrays of
+        ``kind``: ``points``, ``tic`` (sum of intensities), ``base_peak_mz`` and
+        ``base_peak_intensity`` (NaN without points).
         """
-        columns: dict[str, Any] = self._core.table(mode_of(kind))
+        columns = self._table_columns(kind)
+        del columns["precursors"], columns["precursor_offsets"]
         return pd.DataFrame(columns).set_index("index", drop=False).rename_axis(None)
+
+    def _table_columns(self, kind: Literal["line", "profile"]) -> dict[str, npt.NDArray[Any]]:
+        """The spectra table's columns as arrays, with every spectrum's precursors besides:
+        spectrum ``i``'s are ``precursors[precursor_offsets[i]:precursor_offsets[i + 1]]``."""
+        columns: dict[str, npt.NDArray[Any]] = self._core.table(mode_of(kind))
+        columns["polarity"] = _POLARITY_NAMES[columns["polarity"].astype(np.int64) + 1]
+        return columns
 
     def plot_chromatogram(
         self,

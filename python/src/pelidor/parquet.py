@@ -50,9 +50,6 @@ COMPRESSION = "zstd"
 PEAKS_ROW_GROUP = 1 << 20
 SPECTRA_FILE = "spectra.parquet"
 PEAKS_FILE = "peaks.parquet"
-# The texts the instrument records for its ion polarity parameter, and the values we store.
-_POLARITY_PARAMETER = "Ion Polarity"
-_POLARITIES = {"Positive": "positive", "Negative": "negative"}
 
 SPECTRA_SCHEMA = pa.schema(
     [
@@ -127,38 +124,35 @@ def spectra_table(
     """The spectra table of the layout above (without the ``analysis`` column when
     ``with_analysis`` is false, as in a catalog partitioned by analysis)."""
     _check_kind(kind, ms_level)
-    frame = analysis.spectra_table(kind)
-    if ms_level is not None:
-        frame = frame[frame["ms_level"] == int(ms_level)]
-    positions = frame["index"].to_numpy(dtype=np.int64)
-    precursors: list[list[float]] = []
-    polarities: list[str | None] = []
-    for position in positions:
-        spectrum = analysis[int(position)]
-        precursors.append(spectrum.precursors.tolist())
-        value = spectrum.parameters.get(_POLARITY_PARAMETER)
-        polarities.append(_POLARITIES.get(value) if isinstance(value, str) else None)
+    columns = analysis._table_columns(kind)
+    positions = columns["index"]
+    precursors = pa.ListArray.from_arrays(
+        pa.array(columns["precursor_offsets"], type=pa.int32()), pa.array(columns["precursors"], type=pa.float64())
+    )
 
     def nullable(column: str) -> pa.Array:
-        values = frame[column].to_numpy(dtype=np.float64)
+        values = columns[column]
         return pa.array(values, type=pa.float64(), mask=np.isnan(values))
 
-    columns = {
+    table = {
         "analysis": pa.array([analysis.name] * len(positions), type=pa.string()),
         "index": pa.array(positions, type=pa.int64()),
-        "ms_level": pa.array(frame["ms_level"].to_numpy(dtype=np.int32), type=pa.int32()),
-        "retention_time": pa.array(frame["retention_time"].to_numpy(dtype=np.float64)),
-        "precursor_mz": pa.array(precursors, type=pa.list_(pa.float64())),
-        "tic": pa.array(frame["tic"].to_numpy(dtype=np.float64)),
+        "ms_level": pa.array(columns["ms_level"].astype(np.int32), type=pa.int32()),
+        "retention_time": pa.array(columns["retention_time"], type=pa.float64()),
+        "precursor_mz": precursors,
+        "tic": pa.array(columns["tic"], type=pa.float64()),
         "base_peak_mz": nullable("base_peak_mz"),
         "base_peak_intensity": nullable("base_peak_intensity"),
-        "polarity": pa.array(polarities, type=pa.string()),
-        "points": pa.array(frame["points"].to_numpy(dtype=np.int64), type=pa.int64()),
+        "polarity": pa.array(columns["polarity"], type=pa.string()),
+        "points": pa.array(columns["points"], type=pa.int64()),
     }
     schema = SPECTRA_SCHEMA if with_analysis else SPECTRA_SCHEMA.remove(0)
     if not with_analysis:
-        del columns["analysis"]
-    return pa.Table.from_pydict(columns, schema=schema)
+        del table["analysis"]
+    result = pa.Table.from_pydict(table, schema=schema)
+    if ms_level is not None:
+        result = result.filter(pa.array(columns["ms_level"] == int(ms_level)))
+    return result
 
 
 def peaks_table(
