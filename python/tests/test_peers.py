@@ -62,9 +62,12 @@ def test_pyteomics_and_pyopenms_read_what_the_package_reads(
                     assert "Ion Polarity" not in spectrum
                 elif variables is not None:
                     for variable in variables[index]:
-                        found = spectrum[variable["displayname"]]
-                        # pyteomics reads numbers of userParams as floats whatever their type.
-                        assert found == variable["value"], variable["displayname"]
+                        found, value = spectrum[variable["displayname"]], variable["value"]
+                        # pyteomics reads every userParam value that looks like a number as a
+                        # float, whatever its stated type (an enumerated text such as "7.000000").
+                        if isinstance(value, str) and isinstance(found, float):
+                            value = float(value)
+                        assert found == value, variable["displayname"]
                         assert getattr(found, "unit_info", None) == UNIT_NAMES.get(variable["unit"])
                 assert spectrum["ms level"] == ms_level
                 scan = spectrum["scanList"]["scan"][0]
