@@ -94,7 +94,7 @@ def _leftovers(folder: Path) -> list[Path]:
 
 @pytest.mark.parametrize(
     "fmt, options",
-    [("mzml", {"indexed": True}), ("mgf", {}), ("parquet", {"data": "profile"})],
+    [("mzml", {"indexed": True}), ("mzml", {"parameters": True}), ("mgf", {}), ("parquet", {"data": "profile"})],
 )
 def test_batch_output_equals_single_conversion_and_failures_are_reported(
     archive: dict[str, Any], client: Any, tmp_path: Path, fmt: str, options: dict[str, Any]

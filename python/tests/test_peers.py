@@ -1,10 +1,12 @@
 """The field's own mzML readers (pyteomics, pyOpenMS) read back what pelidor.convert writes and
-find what the package gives: spectrum count, levels, retention times, precursors and arrays."""
+find what the package gives: spectrum count, levels, retention times, precursors and arrays, and
+with ``parameters`` every variable the dump lists."""
 
 from __future__ import annotations
 
+import json
 from pathlib import Path
-from typing import Callable
+from typing import Any, Callable
 
 import numpy as np
 import pyopenms
@@ -24,6 +26,18 @@ def expected_spectra(path: Path, kind: str) -> list[tuple[int, float, list[float
         return spectra
 
 
+def dumped_variables(path: Path) -> list[list[dict[str, Any]]] | None:
+    """Each spectrum's variables as ``pelidor dump --variables`` lists them, for a golden analysis."""
+    expected = GOLDEN / f"{path.name}.expected.json"
+    if not expected.exists():
+        return None
+    return [s["variables"] for s in json.loads(expected.read_text(encoding="utf-8"))["spectra"]]
+
+
+# The units of the golden analyses' variables that are ontology terms, as pyteomics names them.
+UNIT_NAMES = {"V": "volt", "%": "percent"}
+
+
 def analyses(make_analysis: Callable[..., Path]) -> list[Path]:
     return [GOLDEN / name for name in GOLDEN_NAMES] + [make_analysis("-n", "30", "--points", "700", "--profile", "mixed")]
 
@@ -35,12 +49,26 @@ def test_pyteomics_and_pyopenms_read_what_the_package_reads(
     for path in analyses(make_analysis):
         want = expected_spectra(path, kind)
         out = tmp_path / f"{path.name}.{kind}.mzML"
-        [conversion] = pelidor.convert(path, out, indexed=True, data=kind)  # type: ignore[arg-type]
+        # The acquisition parameters ride along with the line spectra.
+        parameters = kind == "line"
+        [conversion] = pelidor.convert(path, out, indexed=True, data=kind, parameters=parameters)  # type: ignore[arg-type]
         assert conversion.output == str(out) and conversion.spectra_written == len(want)
+        variables = dumped_variables(path)
 
         with mzml.MzML(str(out), use_index=True) as reader:
             assert len(reader) == len(want)
-            for spectrum, (ms_level, rt, precursors, mz, intensity) in zip(reader, want):
+            for index, (spectrum, (ms_level, rt, precursors, mz, intensity)) in enumerate(zip(reader, want)):
+                if not parameters:
+                    assert "Ion Polarity" not in spectrum
+                elif variables is not None:
+                    for variable in variables[index]:
+                        found, value = spectrum[variable["displayname"]], variable["value"]
+                        # pyteomics reads every userParam value that looks like a number as a
+                        # float, whatever its stated type (an enumerated text such as "7.000000").
+                        if isinstance(value, str) and isinstance(found, float):
+                            value = float(value)
+                        assert found == value, variable["displayname"]
+                        assert getattr(found, "unit_info", None) == UNIT_NAMES.get(variable["unit"])
                 assert spectrum["ms level"] == ms_level
                 scan = spectrum["scanList"]["scan"][0]
                 assert scan["scan start time"].unit_info == "second"

@@ -1,6 +1,7 @@
 #include "tools/export/AnalysisConverter.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "batch/OrderedWork.h"
@@ -9,6 +10,7 @@
 #include "tools/export/MzmlWriter.h"
 #include "tools/export/OutputFile.h"
 #include "tools/export/SourceFile.h"
+#include "tools/export/SpectrumParameters.h"
 
 namespace ZENIT::EXPORT {
 
@@ -102,12 +104,24 @@ SConversionResult CAnalysisConverter::Convert(const std::string& strInput, const
     CMzmlWriter::SSpectrumText mzmlText;
     std::string strMgfText;
   };
+  // Each worker opens the analysis for itself; the parameter tables after the reader, which
+  // they rely on (see CSpectrumParameters).
+  struct SWorker {
+    CAnalysisReader reader;
+    std::optional<CSpectrumParameters> parameters;
+    SWorker(const std::string& strPath, bool bParameters) : reader(strPath) {
+      if (bParameters) parameters.emplace(strPath);
+    }
+  };
+  const bool bParameters = mzml && m_options.bParameters;
   SConversionResult result;
   BATCH::RunInOrder<SSlot>(
       static_cast<int64_t>(vecSelected.size()), m_options.nThreads,
-      [&] { return std::make_unique<CAnalysisReader>(strInput); },
-      [&](std::unique_ptr<CAnalysisReader>& pReader, int64_t nItem, SSlot& slot) {
-        slot.bHasData = pReader->Read(vecSelected[static_cast<size_t>(nItem)], m_options.eData, slot.spectrum);
+      [&] { return std::make_unique<SWorker>(strInput, bParameters); },
+      [&](std::unique_ptr<SWorker>& pWorker, int64_t nItem, SSlot& slot) {
+        const int32_t nIndex = vecSelected[static_cast<size_t>(nItem)];
+        slot.bHasData = pWorker->reader.Read(nIndex, m_options.eData, slot.spectrum);
+        if (pWorker->parameters) pWorker->parameters->Read(nIndex, slot.spectrum.vecParameters);
         if (mzml) mzml->FormatSpectrum(slot.spectrum, static_cast<int32_t>(nItem), slot.mzmlText);
         else mgf->FormatSpectrum(slot.spectrum, slot.strMgfText);
       },

@@ -20,6 +20,7 @@ struct SConvertOptions {
   bool bGzip = false;
   ENumpress eMzNumpress = ENumpress::None;         // mzML only: None or Linear
   ENumpress eIntensityNumpress = ENumpress::None;  // mzML only: None, Slof or Pic
+  bool bParameters = false;  // mzML only: every acquisition parameter of each spectrum
   // Threads that read and encode the spectra of one analysis (the file is written in spectrum
   // order whatever the number); 0 lets RunConversions share the cores among the files at once.
   int nThreads = 1;

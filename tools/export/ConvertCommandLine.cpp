@@ -130,6 +130,9 @@ SConvertRequest ParseConvertArguments(const std::vector<std::string>& vecArgs) {
     } else if (strName == "--no-zlib") {
       noValue();
       request.options.bZlib = false;
+    } else if (strName == "--parameters") {
+      noValue();
+      request.options.bParameters = true;
     } else if (strName == "--line") {
       noValue();
       bLine = true;
@@ -152,6 +155,7 @@ SConvertRequest ParseConvertArguments(const std::vector<std::string>& vecArgs) {
     if (!request.options.bZlib) throw CConvertUsageError("--no-zlib applies to mzML only");
     if (request.options.eMzNumpress != ENumpress::None || request.options.eIntensityNumpress != ENumpress::None)
       throw CConvertUsageError("--numpress applies to mzML only");
+    if (request.options.bParameters) throw CConvertUsageError("--parameters applies to mzML only");
     if (request.options.nMsLevel == 1) throw CConvertUsageError("MGF holds MS/MS spectra only; --ms-level 1 leaves nothing");
   }
   return request;

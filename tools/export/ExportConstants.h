@@ -85,6 +85,31 @@ inline constexpr SCvTerm UNIT_MZ{CV_MS, "MS:1000040", "m/z"};
 inline constexpr SCvTerm UNIT_DETECTOR_COUNTS{CV_MS, "MS:1000131", "number of detector counts"};
 inline constexpr SCvTerm UNIT_SECOND{CV_UO, "UO:0000010", "second"};
 
+// The units acquisition parameters are stated in that are terms of the ontologies, by the symbol
+// the analyses write. A symbol not listed here has no unit attributes in the file: the unit
+// attributes of mzML name ontology terms, so a free text would be read as a term.
+struct SUnitSymbol {
+  std::string_view svSymbol;  // UTF-8, compared exactly (case matters: "mV" is not "MV")
+  SCvTerm term;
+};
+inline constexpr std::array<SUnitSymbol, 15> UNIT_SYMBOLS = {{
+    {"V", {CV_UO, "UO:0000218", "volt"}},
+    {"mV", {CV_UO, "UO:0000247", "millivolt"}},
+    {"kV", {CV_UO, "UO:0000248", "kilovolt"}},
+    {"s", UNIT_SECOND},
+    {"ms", {CV_UO, "UO:0000028", "millisecond"}},
+    {"\xC2\xB5s", {CV_UO, "UO:0000029", "microsecond"}},  // "µs"
+    {"us", {CV_UO, "UO:0000029", "microsecond"}},
+    {"ns", {CV_UO, "UO:0000150", "nanosecond"}},
+    {"min", {CV_UO, "UO:0000031", "minute"}},
+    {"%", {CV_UO, "UO:0000187", "percent"}},
+    {"Hz", {CV_UO, "UO:0000106", "hertz"}},
+    {"\xC2\xB0" "C", {CV_UO, "UO:0000027", "degree celsius"}},  // "°C"
+    {"K", {CV_UO, "UO:0000012", "kelvin"}},
+    {"eV", {CV_UO, "UO:0000266", "electronvolt"}},
+    {"m/z", UNIT_MZ},
+}};
+
 // Every term above, for the check against the ontologies.
 inline constexpr std::array<SCvTerm, 46> ALL_TERMS = {
     TERM_MASS_SPECTRUM, TERM_MS_LEVEL, TERM_MS1_SPECTRUM, TERM_MSN_SPECTRUM, TERM_CENTROID_SPECTRUM, TERM_PROFILE_SPECTRUM,

@@ -1,11 +1,27 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "tools/export/ExportConstants.h"
 
 namespace ZENIT::EXPORT {
 
 enum class EPolarity { Unknown, Positive, Negative };
+
+// The kind of an acquisition parameter's value, which the file states as its XML Schema type.
+enum class EParameterType { NoValue, Double, Integer, Text };
+
+// One acquisition parameter of a spectrum (an entry of its variable table) as the files state
+// it: name and value as UTF-8 texts, numbers in their shortest exact form, and the unit when it
+// is a term of the ontologies (nullptr otherwise, or without a unit).
+struct SSpectrumParameter {
+  std::string strName;
+  std::string strValue;
+  EParameterType eType = EParameterType::NoValue;
+  const SCvTerm* pUnit = nullptr;
+};
 
 // One spectrum as the writers receive it: where it stands in the analysis, what kind of scan it
 // is, and its data. A reader fills the same object spectrum after spectrum, so that the arrays
@@ -19,6 +35,9 @@ struct SExportSpectrum {
   bool bCentroid = true;  // line (peak list) data; false for profile data
   std::vector<double> vecMz;
   std::vector<double> vecIntensity;
+  // The spectrum's acquisition parameters when they are exported, in table order; empty
+  // otherwise.
+  std::vector<SSpectrumParameter> vecParameters;
 };
 
 // The figures mzML gives for a spectrum, from its arrays. The extremes are taken over all

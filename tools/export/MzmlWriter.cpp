@@ -100,6 +100,42 @@ void AppendUserParam(std::string& strOut, int nDepth, std::string_view svName, s
   strOut += "\" type=\"xsd:string\"/>\n";
 }
 
+std::string_view XsdType(EParameterType eType) {
+  switch (eType) {
+    case EParameterType::Double: return "xsd:double";
+    case EParameterType::Integer: return "xsd:int";
+    case EParameterType::Text: return "xsd:string";
+    case EParameterType::NoValue: break;
+  }
+  return {};
+}
+
+// An acquisition parameter has no term of its own; its unit is a term or is left out. A
+// parameter without a value is written by its name alone.
+void AppendParameter(std::string& strOut, int nDepth, const SSpectrumParameter& parameter) {
+  AppendIndent(strOut, nDepth);
+  strOut += "<userParam name=\"";
+  AppendXmlEscaped(strOut, parameter.strName);
+  strOut += '"';
+  if (parameter.eType != EParameterType::NoValue) {
+    strOut += " value=\"";
+    AppendXmlEscaped(strOut, parameter.strValue);
+    strOut += "\" type=\"";
+    strOut += XsdType(parameter.eType);
+    strOut += '"';
+  }
+  if (parameter.pUnit) {
+    strOut += " unitCvRef=\"";
+    strOut += parameter.pUnit->svCvRef;
+    strOut += "\" unitAccession=\"";
+    strOut += parameter.pUnit->svAccession;
+    strOut += "\" unitName=\"";
+    strOut += parameter.pUnit->svName;
+    strOut += '"';
+  }
+  strOut += "/>\n";
+}
+
 void AppendSpectrumId(std::string& strOut, int32_t nIndex) {
   strOut += SPECTRUM_ID_PREFIX;
   strOut += std::to_string(int64_t{nIndex} + 1);
@@ -298,6 +334,8 @@ void CMzmlWriter::FormatSpectrum(const SExportSpectrum& spectrum, int32_t nOrdin
     AppendCvParamNumber(s, 4, TERM_LOWEST_OBSERVED_MZ, figures.dLowestMz, &UNIT_MZ);
     AppendCvParamNumber(s, 4, TERM_HIGHEST_OBSERVED_MZ, figures.dHighestMz, &UNIT_MZ);
   }
+  // The schema puts a spectrum's user parameters after its cvParams and before its scan list.
+  for (const SSpectrumParameter& parameter : spectrum.vecParameters) AppendParameter(s, 4, parameter);
   s += "        <scanList count=\"1\">\n";
   AppendCvParam(s, 5, TERM_NO_COMBINATION);
   s += "          <scan>\n";

@@ -35,6 +35,7 @@ def convert(
     ms_level: int | None = None,
     gzip: bool = False,
     jobs: int = 1,
+    parameters: bool = False,
 ) -> list[Conversion]:
     """Convert analyses to mzML 1.1.0 (or MGF), exactly as ``pelidor convert`` does.
 
@@ -43,7 +44,11 @@ def convert(
     ``.mgf``). ``indexed`` writes indexedmzML, ``zlib`` compresses the arrays (mzML only);
     ``data`` chooses the line or the profile spectra (default: the line spectrum where there is
     one, else the profile); ``ms_level`` keeps one MS level; ``gzip`` compresses the file;
-    ``jobs`` converts that many analyses at once.
+    ``jobs`` converts that many analyses at once. ``parameters`` (mzML only) gives each spectrum
+    its whole variable table, as ``pelidor dump --variables`` lists it, as
+    ``<userParam>`` elements: the display name, the value (``xsd:double``, ``xsd:int`` or
+    ``xsd:string``) and the unit where it is an ontology term; pyteomics shows them as keys of
+    the spectrum.
 
     Returns one :class:`Conversion` per analysis. When any analysis fails the others are still
     written, and :class:`NoAnalysisError` (when no failed analysis could be opened at all) or :class:`PelidorError`
@@ -67,6 +72,8 @@ def convert(
         args.append(f"--ms-level={int(ms_level)}")
     if gzip:
         args.append("--gzip")
+    if parameters:
+        args.append("--parameters")
     args += ["--", *inputs]
 
     outcomes = _core.convert(args)

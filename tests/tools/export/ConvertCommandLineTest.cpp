@@ -21,6 +21,8 @@ TEST(ConvertCommandLine, ReadsOptionsInAnyPositionAndBothValueForms) {
   EXPECT_TRUE(request.options.bGzip);
   EXPECT_EQ(request.nJobs, 4);
 
+  EXPECT_FALSE(request.options.bParameters);
+
   const SConvertRequest defaults = ParseConvertArguments({"a.d", "--output=x.mzML", "--indexed", "--no-zlib", "--line"});
   EXPECT_EQ(defaults.options.eFormat, EFormat::Mzml);
   EXPECT_TRUE(defaults.options.bIndexed);
@@ -29,6 +31,7 @@ TEST(ConvertCommandLine, ReadsOptionsInAnyPositionAndBothValueForms) {
   EXPECT_FALSE(defaults.options.nMsLevel.has_value());
   EXPECT_EQ(defaults.nJobs, 1);
   EXPECT_EQ(ParseConvertArguments({"a.d", "-o", "x"}).options.eData, EDataChoice::LineElseProfile);
+  EXPECT_TRUE(ParseConvertArguments({"a.d", "-o", "x", "--parameters"}).options.bParameters);
 }
 
 TEST(ConvertCommandLine, RefusesWhatCannotBeCarriedOut) {
@@ -47,6 +50,8 @@ TEST(ConvertCommandLine, RefusesWhatCannotBeCarriedOut) {
       {"a.d", "-o", "x", "--unknown"},
       {"a.d", "-o", "x", "--format", "mgf", "--indexed"},
       {"a.d", "-o", "x", "--format", "mgf", "--no-zlib"},
+      {"a.d", "-o", "x", "--format", "mgf", "--parameters"},
+      {"a.d", "-o", "x", "--parameters=all"},
       {"a.d", "-o", "x", "--format", "mgf", "--ms-level", "1"},
   };
   for (const auto& vecArgs : cases) {

@@ -15,13 +15,16 @@
 #include "access/AccessConstants.h"
 #include "access/AccessInterfaces.h"
 #include "tests/tools/export/ExportTestSupport.h"
+#include "tests/tools/pelidor/JsonValue.h"
 #include "tools/export/ConvertCommand.h"
 #include "tools/export/ConvertCommandLine.h"
+#include "tools/pelidor/Command.h"
 
 namespace ZENIT::EXPORT::TEST {
 namespace {
 
 using namespace ZENIT::CORVANEACCESS;
+using ZENIT::PELIDOR::TEST::SJsonValue;
 using ZENIT::TEST::CTempDir;
 
 struct SRun {
@@ -99,12 +102,59 @@ void ExpectWithinCodecBound(const std::vector<double>& vecDecoded, const std::ve
   }
 }
 
+// The variable table of each spectrum as `pelidor dump --variables` lists it: a golden
+// analysis' expected document, the dump itself for other analyses.
+std::vector<SJsonValue> DumpedVariables(const std::string& strAnalysis) {
+  SJsonValue document;
+  if (std::filesystem::exists(strAnalysis + ".expected.json")) {
+    document = PELIDOR::TEST::ParseJson(ReadWholeFile(strAnalysis + ".expected.json"));
+  } else {
+    std::ostringstream out, err;
+    EXPECT_EQ(PELIDOR::RunPelidor({"dump", strAnalysis, "--variables", "--no-arrays"}, out, err), 0) << err.str();
+    document = PELIDOR::TEST::ParseJson(out.str());
+  }
+  std::vector<SJsonValue> vecTables;
+  for (const SJsonValue& spectrum : document["spectra"].vecElements) vecTables.push_back(spectrum["variables"]);
+  return vecTables;
+}
+
+// A spectrum's userParams name and give exactly the variables the dump lists for it, in order,
+// with a type that fits the value and a unit only where it is the term of the variable's unit.
+void ExpectParametersAreTheVariables(const SWrittenSpectrum& written, const SJsonValue& variables) {
+  const std::vector<SWrittenUserParam> vecParams = written.UserParams();
+  ASSERT_FALSE(variables.IsNull()) << "the dump could read the table, so must the conversion";
+  ASSERT_EQ(vecParams.size(), variables.vecElements.size());
+  for (size_t i = 0; i < vecParams.size(); ++i) {
+    const SWrittenUserParam& param = vecParams[i];
+    const SJsonValue& variable = variables[i];
+    SCOPED_TRACE("variable " + variable["displayname"].strValue);
+    EXPECT_EQ(param.strName, variable["displayname"].strValue);
+    const SJsonValue& value = variable["value"];
+    if (value.eKind == SJsonValue::EKind::String) {
+      EXPECT_EQ(param.strType, "xsd:string");
+      EXPECT_EQ(param.strValue, value.strValue);
+    } else {
+      ASSERT_EQ(value.eKind, SJsonValue::EKind::Number);
+      EXPECT_TRUE(param.strType == "xsd:int" || param.strType == "xsd:double") << param.strType;
+      if (param.strType == "xsd:int") {
+        EXPECT_EQ(param.strValue.find_first_not_of("-0123456789"), std::string::npos);
+      }
+      EXPECT_EQ(ParseDouble(param.strValue), value.dValue) << param.strValue;
+    }
+    const std::string& strUnit = variable["unit"].strValue;
+    const std::map<std::string, std::string> mapUnitTerms = {{"V", "UO:0000218"}, {"%", "UO:0000187"}, {"m/z", "MS:1000040"}};
+    const auto it = mapUnitTerms.find(strUnit);
+    EXPECT_EQ(param.strUnitAccession, it == mapUnitTerms.end() ? "" : it->second) << "unit " << strUnit;
+  }
+}
+
 // Everything a written mzML file must agree on with the analysis, for the options it was
 // written with. Doubles compare exactly: both the arrays and the texts must give back the very
 // values the access layer returned.
 void ExpectFileMatchesAnalysis(const std::string& strDocument, const std::vector<SReference>& vecReference,
-                               const std::string& strOptions) {
+                               const std::string& strOptions, const std::vector<SJsonValue>& vecVariables) {
   const bool bLine = strOptions.find("--line") != std::string::npos;
+  const bool bParameters = strOptions.find("--parameters") != std::string::npos;
   const bool bProfile = strOptions.find("--profile") != std::string::npos;
   std::optional<int> msLevel;
   if (const size_t n = strOptions.find("--ms-level "); n != std::string::npos) msLevel = std::stoi(strOptions.substr(n + 11));
@@ -151,6 +201,8 @@ void ExpectFileMatchesAnalysis(const std::string& strDocument, const std::vector
         EXPECT_EQ(written.strIntensityCodec, bNegative ? "" : pszCodec);
       }
     EXPECT_EQ(written.nArrayLength, written.vecMz.size());
+    if (bParameters) ExpectParametersAreTheVariables(written, vecVariables.at(i));
+    else EXPECT_EQ(CountOf(written.strXml, "<userParam"), 0u);
   }
   EXPECT_EQ(nWritten, vecWritten.size());
   EXPECT_EQ(AttributeValue(strDocument, "count", strDocument.find("<spectrumList")), std::to_string(nWritten));
@@ -202,7 +254,8 @@ protected:
     const SRun run = Convert(vecArgs);
     ASSERT_EQ(run.eStatus, EConvertStatus::Ok) << run.strErr;
     const std::string strDocument = ReadWholeFile(strOut);
-    ExpectFileMatchesAnalysis(strDocument, ReadThroughAccessLayer(strAnalysis), strOptions);
+    ExpectFileMatchesAnalysis(strDocument, ReadThroughAccessLayer(strAnalysis), strOptions,
+                              DumpedVariables(strAnalysis));
     if (strOptions.find("--indexed") != std::string::npos) ExpectIndexAndChecksumHold(strDocument);
     else EXPECT_EQ(strDocument.find("<indexedmzML"), std::string::npos);
     ExpectFileInfoAgrees(strOut, strDocument);
@@ -215,7 +268,8 @@ protected:
 TEST_F(ConvertToMzml, GoldenAnalysesPassFileInfoAndKeepEveryValue) {
   PELIDOR_REQUIRE_FILEINFO();
   for (const char* pszAnalysis : {"modern.d", "legacy", "zerorun.d", "nomethod.d"})
-    CheckConversion(std::string(PELIDOR_FIXTURES_DIR) + "/" + pszAnalysis, "");
+    for (const char* pszOptions : {"", "--parameters --indexed"})
+      CheckConversion(std::string(PELIDOR_FIXTURES_DIR) + "/" + pszAnalysis, pszOptions);
   // The analysis with MS1 to MS3, line and profile spectra, in the other forms.
   const std::string strModern = std::string(PELIDOR_FIXTURES_DIR) + "/modern.d";
   for (const char* pszOptions : {"--indexed", "--profile --no-zlib", "--line --indexed",
@@ -240,6 +294,8 @@ TEST_F(ConvertToMzml, GeneratedAnalysesPassFileInfoAndKeepEveryValue) {
       {2, ZELWRITER::EProfileCoding::ZeroRun, "--profile --numpress linear,pic --no-zlib", true},
       {3, ZELWRITER::EProfileCoding::Plain, "--numpress linear,slof --no-zlib --indexed"},
       {3, ZELWRITER::EProfileCoding::Plain, "--profile --numpress slof"},  // negative noise: plain floats
+      {3, ZELWRITER::EProfileCoding::Mixed, "--parameters --ms-level 2 --indexed"},
+      {2, ZELWRITER::EProfileCoding::Plain, "--parameters --numpress linear --no-zlib"},
   };
   for (const SCase& c : cases) {
     ZELWRITER::SAnalysisSettings settings;
@@ -299,7 +355,7 @@ TEST_F(ConvertToMzml, WritesBothPolaritiesAsTheAnalysisRecordsThem) {
     const std::string strDocument = ReadWholeFile(strOut);
     EXPECT_GT(CountOf(strDocument, "\"MS:1000130\""), 0u) << strInput;
     EXPECT_GT(CountOf(strDocument, "\"MS:1000129\""), 0u) << strInput;
-    ExpectFileMatchesAnalysis(strDocument, ReadThroughAccessLayer(strInput), "");
+    ExpectFileMatchesAnalysis(strDocument, ReadThroughAccessLayer(strInput), "", {});
   }
 }
 
@@ -444,7 +500,8 @@ TEST_F(ConvertSeveral, ParallelJobsWriteWhatOneAtATimeWrites) {
 TEST_F(ConvertSeveral, ThreadsWriteWhatOneThreadWrites) {
   // Every output kind, whole and filtered; the analyses have full scans and MS/MS spectra.
   const std::vector<std::vector<std::string>> vecOptionSets = {
-      {"--indexed"}, {}, {"--no-zlib", "--profile"}, {"--indexed", "--ms-level", "2"}, {"--format", "mgf"}};
+      {"--indexed"}, {}, {"--no-zlib", "--profile"}, {"--indexed", "--ms-level", "2"}, {"--format", "mgf"},
+      {"--parameters", "--indexed"}};
   const std::string strGolden = std::string(PELIDOR_FIXTURES_DIR) + "/modern.d";
   for (const std::string& strInput : {m_vecInputs[2], strGolden}) {
     for (const std::vector<std::string>& vecOptions : vecOptionSets) {

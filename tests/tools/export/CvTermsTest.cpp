@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tools/export/ExportConstants.h"
 
@@ -35,7 +36,9 @@ TEST(CvTerms, AreSpelledAsTheOntologiesSpellThem) {
     GTEST_SKIP() << "the ontologies of OpenMS (package topp) are not installed";
   const auto mapMs = ReadOboTerms(strMs);
   const auto mapUo = ReadOboTerms(strUo);
-  for (const SCvTerm& term : ALL_TERMS) {
+  std::vector<SCvTerm> vecTerms(ALL_TERMS.begin(), ALL_TERMS.end());
+  for (const SUnitSymbol& unit : UNIT_SYMBOLS) vecTerms.push_back(unit.term);
+  for (const SCvTerm& term : vecTerms) {
     const auto& mapTerms = term.svCvRef == CV_MS ? mapMs : mapUo;
     const auto it = mapTerms.find(std::string(term.svAccession));
     ASSERT_NE(it, mapTerms.end()) << term.svAccession << " is no term of " << term.svCvRef;

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/Sha1.h"
@@ -89,6 +90,46 @@ inline std::vector<double> DecodeArray(const std::string& strBase64, bool bZlib,
   return vecValues;
 }
 
+// An attribute value as a reader gets it back: the writer's escapes undone.
+inline std::string XmlUnescaped(const std::string& strText) {
+  static const std::vector<std::pair<std::string, char>> vecEscapes = {
+      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''},
+      {"&#9;", '\t'}, {"&#10;", '\n'}, {"&#13;", '\r'}};
+  std::string strOut;
+  for (size_t i = 0; i < strText.size();) {
+    bool bEscape = false;
+    for (const auto& [strEscape, c] : vecEscapes)
+      if (strText.compare(i, strEscape.size(), strEscape) == 0) {
+        strOut += c;
+        i += strEscape.size();
+        bEscape = true;
+        break;
+      }
+    if (!bEscape) strOut += strText[i++];
+  }
+  return strOut;
+}
+
+// A <userParam> as written: its attributes, unescaped, absent ones empty.
+struct SWrittenUserParam {
+  std::string strName, strValue, strType, strUnitCvRef, strUnitAccession, strUnitName;
+  bool bHasValue = false;
+};
+
+// The <userParam> elements of a piece of XML, in document order (one per line, as written).
+inline std::vector<SWrittenUserParam> UserParams(const std::string& strXml) {
+  std::vector<SWrittenUserParam> vecParams;
+  for (size_t n = strXml.find("<userParam "); n != std::string::npos; n = strXml.find("<userParam ", n + 1)) {
+    const std::string strTag = strXml.substr(n, strXml.find("/>", n) - n);
+    auto attribute = [&](const char* pszName) { return XmlUnescaped(AttributeValue(strTag, pszName).value_or("")); };
+    SWrittenUserParam param{attribute("name"), attribute("value"), attribute("type"), attribute("unitCvRef"),
+                            attribute("unitAccession"), attribute("unitName"),
+                            AttributeValue(strTag, "value").has_value()};
+    vecParams.push_back(std::move(param));
+  }
+  return vecParams;
+}
+
 // One <spectrum> element of a written document.
 struct SWrittenSpectrum {
   size_t nOffset = 0;  // of its '<' in the document
@@ -107,6 +148,8 @@ struct SWrittenSpectrum {
   std::string Head() const {
     return strXml.substr(0, std::min(strXml.find("<precursorList"), strXml.find("<binaryDataArrayList")));
   }
+  // The spectrum's own user parameters: those before its scan list.
+  std::vector<SWrittenUserParam> UserParams() const { return TEST::UserParams(strXml.substr(0, strXml.find("<scanList"))); }
 };
 
 inline std::vector<SWrittenSpectrum> WrittenSpectra(const std::string& strDocument) {

@@ -74,8 +74,58 @@ TEST_F(MzmlWriter, ArraysDecodeToTheSameDoubles) {
   }
 }
 
+// Acquisition parameters as a table's entries can be: texts with every character XML must
+// escape, a unit that is a term and one that is not, a value of each type and none.
+std::vector<SSpectrumParameter> EdgeCaseParameters() {
+  return {
+      {"Cap <Exit> & \"Lens\" 'A'", "-12.5", EParameterType::Double, &UNIT_SYMBOLS[0].term},
+      {"Mode", "a&b <c>\td\ne\r'\"", EParameterType::Text, nullptr},
+      {"Trap Drive", "42", EParameterType::Integer, nullptr},
+      {"Scan Begin", "50", EParameterType::Double, &UNIT_MZ},
+      {"Unread", "", EParameterType::NoValue, nullptr},
+  };
+}
+
+TEST_F(MzmlWriter, ParametersReadBackAsUserParamsBetweenCvParamsAndScan) {
+  SExportSpectrum spectrum = Spectrum(0, 2, {1.0}, {1.0});
+  spectrum.vecPrecursors = {300.0};
+  spectrum.vecParameters = EdgeCaseParameters();
+  const std::string strDocument = Write({spectrum, Spectrum(1, 1, {1.0}, {1.0})});
+  const std::vector<SWrittenSpectrum> vecWritten = WrittenSpectra(strDocument);
+  const std::vector<SWrittenUserParam> vecParams = vecWritten.at(0).UserParams();
+  ASSERT_EQ(vecParams.size(), 5u);
+  struct SExpected {
+    const char *pszName, *pszValue, *pszType, *pszUnitAccession, *pszUnitName;
+  } expected[] = {
+      {"Cap <Exit> & \"Lens\" 'A'", "-12.5", "xsd:double", "UO:0000218", "volt"},
+      {"Mode", "a&b <c>\td\ne\r'\"", "xsd:string", "", ""},
+      {"Trap Drive", "42", "xsd:int", "", ""},
+      {"Scan Begin", "50", "xsd:double", "MS:1000040", "m/z"},
+      {"Unread", "", "", "", ""},
+  };
+  for (size_t i = 0; i < vecParams.size(); ++i) {
+    const SWrittenUserParam& param = vecParams[i];
+    const SExpected& e = expected[i];
+    EXPECT_EQ(param.strName, e.pszName) << i;
+    EXPECT_EQ(param.strValue, e.pszValue) << i;
+    EXPECT_EQ(param.bHasValue, i != 4) << i;
+    EXPECT_EQ(param.strType, e.pszType) << i;
+    EXPECT_EQ(param.strUnitAccession, e.pszUnitAccession) << i;
+    EXPECT_EQ(param.strUnitName, e.pszUnitName) << i;
+    EXPECT_EQ(param.strUnitCvRef, std::string(e.pszUnitAccession).substr(0, 2)) << i;
+  }
+  // The schema's order: the spectrum's cvParams, its userParams, then its scan list.
+  const std::string& strXml = vecWritten[0].strXml;
+  const size_t nFirstUserParam = strXml.find("<userParam ");
+  EXPECT_LT(strXml.rfind("<cvParam ", strXml.find("<scanList")), nFirstUserParam);
+  EXPECT_LT(strXml.rfind("<userParam "), strXml.find("<scanList"));
+  EXPECT_EQ(CountOf(strXml, "<userParam "), 5u) << "nowhere else in the spectrum";
+  EXPECT_EQ(CountOf(vecWritten[1].strXml, "<userParam "), 0u) << "a spectrum without parameters has none";
+}
+
 // Spectra at the edges of what an analysis holds: no points, three precursor stages, profile
-// beside line data, an instrument text and a name that XML must escape.
+// beside line data, an instrument text and a name that XML must escape, parameters of every
+// kind.
 TEST_F(MzmlWriter, DocumentWithEdgeCasesPassesFileInfo) {
   PELIDOR_REQUIRE_FILEINFO();
   std::vector<SExportSpectrum> vecSpectra = {Spectrum(0, 1, {}, {}), Spectrum(1, 4, {200.0, 300.0}, {1.0, 2.0}),
@@ -83,6 +133,8 @@ TEST_F(MzmlWriter, DocumentWithEdgeCasesPassesFileInfo) {
   vecSpectra[1].vecPrecursors = {800.5, 600.25, 400.125};
   vecSpectra[1].ePolarity = EPolarity::Negative;
   vecSpectra[2].bCentroid = false;
+  vecSpectra[1].vecParameters = EdgeCaseParameters();
+  vecSpectra[2].vecParameters = EdgeCaseParameters();
   SMzmlRun run;
   run.strRunId = "a <run> & \"more\"";
   run.instrument = SParameterValue{"Trap <B> & \"C\"", false};

@@ -228,6 +228,7 @@ def convert(
     data: Literal["line", "profile"] | None = None,
     ms_level: int | None = None,
     gzip: bool = False,
+    parameters: bool = False,
     scheduler: Any = None,
     progress: bool | None = None,
 ) -> BatchResult:
@@ -235,7 +236,8 @@ def convert(
     Dask task per analysis, and write ``manifest.parquet`` and ``manifest.csv`` there.
 
     Options are those of :func:`pelidor.convert`; for Parquet ``data`` chooses the kind of the
-    peaks table (line by default) and ``indexed``, ``zlib`` and ``gzip`` do not apply.
+    peaks table (line by default) and ``indexed``, ``zlib`` and ``gzip`` do not apply;
+    ``parameters`` applies to mzML only.
     ``scheduler`` is a scheduler address or a ``distributed.Client``; by default a LocalCluster
     runs for the call. An input whose output, input file and options are unchanged since the last
     run (by the manifest and the output's SHA-1) is not converted again. ``progress`` shows a
@@ -247,12 +249,17 @@ def convert(
         raise ValueError(f"data is 'line', 'profile' or None, not {data!r}")
     if format == "parquet" and (indexed or gzip or not zlib):
         raise ValueError("indexed, gzip and no zlib apply to mzml and mgf only")
+    if parameters and format != "mzml":
+        raise ValueError("parameters applies to mzml only")
     if ms_level is not None and int(ms_level) < (2 if format == "mgf" else 1):
         raise ValueError(f"ms_level {ms_level} leaves nothing to write in {format}")
     out = os.path.abspath(os.fspath(out))
     options: dict[str, Any] = {"format": format, "data": data, "ms_level": ms_level}
     if format != "parquet":
         options.update(indexed=indexed, zlib=zlib, gzip=gzip)
+    # Named only when asked for, so that the options of earlier runs' manifests still match.
+    if parameters:
+        options["parameters"] = True
     options_text = json.dumps(options, sort_keys=True)
     extension = EXTENSIONS[format] + (".gz" if gzip else "")
 

@@ -44,6 +44,8 @@ def _parser() -> argparse.ArgumentParser:
     data.add_argument("--profile", dest="data", action="store_const", const="profile", help="profile spectra")
     convert.add_argument("--ms-level", type=int, metavar="N", help="keep one MS level")
     convert.add_argument("--gzip", action="store_true", help="gzip the files (mzml, mgf)")
+    convert.add_argument("--parameters", action="store_true",
+                         help="every acquisition parameter of each spectrum as a userParam (mzml)")
 
     catalog = commands.add_parser(
         "catalog", help="one Parquet dataset of every spectrum, and a table of the analyses",
@@ -69,7 +71,7 @@ def main(argv: Sequence[str] | None = None) -> int:
             result = batch.convert(
                 args.roots, args.output, format=args.format, list_file=args.list_file, indexed=args.indexed,
                 zlib=not args.no_zlib, data=args.data, ms_level=args.ms_level, gzip=args.gzip,
-                scheduler=args.scheduler, progress=progress)
+                parameters=args.parameters, scheduler=args.scheduler, progress=progress)
         else:
             result = batch.catalog(args.roots, args.output, list_file=args.list_file, kind=args.kind,
                                    scheduler=args.scheduler, progress=progress)
