@@ -14,9 +14,11 @@ constexpr const char* ENVIRONMENT_PYTHON = "PELIDOR_PYTHON";
 // 0, 1 or 2, and the interpreter with 1 for an uncaught error.
 constexpr int STATUS_IMPORT_FAILED = 3;
 
+// Said after what is missing; also inside the loader's Python string, so it holds no double
+// quote and no backslash.
 constexpr const char* INSTALL_HINT =
-    "install the package into it with 'pip install <pelidor sources>/python[batch]' (or the pelidor wheel "
-    "with its batch extra), or name a Python that has it in PELIDOR_PYTHON";
+    "install it with 'pip install <pelidor sources>/python[batch]' (or the pelidor wheel with its batch "
+    "extra), or name a Python that has it in PELIDOR_PYTHON";
 
 // Run with -c: the working directory it would put first on the module path is dropped, so a
 // folder named pelidor where the user happens to stand cannot take the package's place.
@@ -28,14 +30,14 @@ std::string LoaderProgram() {
              "try:\n"
              "    from pelidor.parquet import main\n"
              "except ImportError as error:\n"
-             "    sys.stderr.write('pelidor convert: ' + sys.executable + ' cannot load the Parquet writer ('\n"
-             "                     + str(error) + '); ") +
+             "    sys.stderr.write('pelidor convert: ' + sys.executable + ' cannot load the pelidor package '\n"
+             "                     + 'that writes Parquet (' + str(error) + '); ' + \"") +
          INSTALL_HINT +
-         "\\n')\n"
+         "\\n\")\n"
          "    sys.exit(" +
          std::to_string(STATUS_IMPORT_FAILED) +
          ")\n"
-         "sys.exit(main(sys.argv[1:], prog='pelidor convert --format parquet'))\n";
+         "sys.exit(main(sys.argv[1:], prog='pelidor convert'))\n";
 }
 
 std::string PythonProgram() {
@@ -63,7 +65,7 @@ EParquetStatus RunParquetConversion(const SConvertRequest& request, std::ostream
     err.flush();
     nStatus = PLATFORM::RunProcess(ParquetWriterCommand(strPython, request));
   } catch (const PLATFORM::CProcessStartError& e) {
-    err << "pelidor convert: Parquet is written by Python's pelidor package, and " << e.what() << "; install Python 3, "
+    err << "pelidor convert: " << e.what() << "; Parquet is written by the pelidor Python package: "
         << INSTALL_HINT << '\n';
     return EParquetStatus::Unavailable;
   }
