@@ -43,7 +43,9 @@ def assert_same_output(written: Path, expected: Path) -> None:
         assert parquet.read_metadata(written / name) == parquet.read_metadata(expected / name)
 
 
-@pytest.mark.parametrize("options, kind, ms_level", [([], "line", None), (["--profile", "--ms-level", "2"], "profile", 2)])
+@pytest.mark.parametrize(
+    "options, kind, ms_level", [([], "line", None), (["--profile", "--ms-level", "2"], "profile", 2)]
+)
 def test_tables_equal_those_of_to_parquet(
     cli: str, make_analysis: Callable[..., Path], tmp_path: Path, options: list[str], kind: str, ms_level: int | None
 ) -> None:
@@ -69,7 +71,12 @@ def test_tables_equal_those_of_to_parquet(
 def made_outputs(root: Path) -> list[str]:
     """What a conversion made under ``root``: mzML files and Parquet output directories, by their
     paths under ``root`` without the extension."""
-    found = [p for p in root.rglob("*") if (p.is_file() and p.suffix != ".txt" and p.parent.suffix != ".parquet" and p.name not in (parquet.SPECTRA_FILE, parquet.PEAKS_FILE)) or (p / parquet.SPECTRA_FILE).is_file()]
+    tables = (parquet.SPECTRA_FILE, parquet.PEAKS_FILE)
+    found = [
+        p
+        for p in root.rglob("*")
+        if (p / parquet.SPECTRA_FILE).is_file() or (p.is_file() and p.suffix != ".txt" and p.name not in tables)
+    ]
     return sorted(str(p.relative_to(root)).removesuffix(".mzML").removesuffix(".parquet") for p in found)
 
 

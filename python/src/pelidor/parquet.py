@@ -20,7 +20,8 @@ carries the analysis' descriptive fields as JSON under the key ``pelidor`` of it
 metadata: ``name``, ``path``, ``operator``, ``sample``, ``method``, ``acquired`` (ISO 8601 with
 its zone), ``kind`` (``line``/``profile``), ``ms_level`` (null for all) and ``spectra``.
 
-From the shell: ``python -m pelidor.parquet ANALYSIS... -o OUT [--profile] [--ms-level N]``.
+From the shell: ``python -m pelidor.parquet ANALYSIS... -o OUT [--profile] [--ms-level N]``, which
+``pelidor convert --format parquet`` runs.
 """
 
 from __future__ import annotations
