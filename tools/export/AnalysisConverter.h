@@ -9,7 +9,8 @@
 
 namespace ZENIT::EXPORT {
 
-enum class EFormat { Mzml, Mgf };
+// Parquet is not written here: the command line hands it to the Python package's writer.
+enum class EFormat { Mzml, Mgf, Parquet };
 
 struct SConvertOptions {
   EFormat eFormat = EFormat::Mzml;

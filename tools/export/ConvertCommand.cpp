@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "tools/export/ConvertCommandLine.h"
+#include "tools/export/ParquetConversion.h"
 #include "tools/export/ProgressBar.h"
 
 namespace ZENIT::EXPORT {
@@ -11,7 +12,7 @@ namespace {
 constexpr const char* ERROR_PREFIX = "pelidor convert: ";
 }  // namespace
 
-const char* const CONVERT_SUMMARY = "write analyses as mzML or MGF files";
+const char* const CONVERT_SUMMARY = "write analyses as mzML, MGF or Parquet files";
 
 const char* const CONVERT_HELP =
     "Usage: pelidor convert <analysis directory>... -o <output> [options]\n"
@@ -23,7 +24,7 @@ const char* const CONVERT_HELP =
     "\n"
     "Options:\n"
     "  -o, --output PATH    file, or folder for several analyses\n"
-    "      --format F       mzml (default) or mgf\n"
+    "      --format F       mzml (default), mgf or parquet\n"
     "      --indexed        indexedmzML: spectrum offsets and the file's SHA-1 checksum\n"
     "      --no-zlib        arrays not compressed (default: zlib)\n"
     "      --numpress LIST  MS-Numpress compression before zlib (or alone with --no-zlib):\n"
@@ -50,12 +51,30 @@ const char* const CONVERT_HELP =
     "one block per MS/MS spectrum, with the last precursor as PEPMASS; full scans are skipped.\n"
     "On a terminal a progress bar shows on standard error.\n"
     "\n"
+    "Parquet output is a folder per analysis holding spectra.parquet (a row per spectrum) and\n"
+    "peaks.parquet (a row per point), written by the pelidor Python package (with pyarrow)\n"
+    "in the interpreter PELIDOR_PYTHON names, else Python 3 on PATH. The output names the\n"
+    "folder for a single analysis (an earlier Parquet output there is replaced), and a folder\n"
+    "to receive <directory name without .d>.parquet per analysis as above; --line (default)\n"
+    "or --profile and --ms-level apply, the options of mzML and MGF files do not.\n"
+    "\n"
     "Exit status: 0 when every analysis was converted, 2 when an analysis could not be opened\n"
-    "(and nothing else failed), 1 for any other failure, 64 for a bad command line.\n";
+    "(and nothing else failed), 1 for any other failure, 64 for a bad command line. For\n"
+    "Parquet: 1 when any analysis failed (one that cannot be opened too), 2 when no Python\n"
+    "with the pelidor package can be run.\n";
 
 EConvertStatus RunConvert(const std::vector<std::string>& vecArgs, std::ostream& out, std::ostream& err,
                           bool bProgressBar) {
   const SConvertRequest request = ParseConvertArguments(vecArgs);
+  if (request.options.eFormat == EFormat::Parquet) {
+    // The writer names and plans the outputs itself, by the rules of the other formats.
+    switch (RunParquetConversion(request, err)) {
+      case EParquetStatus::Ok: return EConvertStatus::Ok;
+      case EParquetStatus::Failed: return EConvertStatus::Failed;
+      case EParquetStatus::BadRequest: return EConvertStatus::RefusedByWriter;
+      case EParquetStatus::Unavailable: return EConvertStatus::WriterUnavailable;
+    }
+  }
   const std::vector<SConversionJob> vecJobs = PlanConversions(request);
 
   std::optional<CProgressBar> progressBar;

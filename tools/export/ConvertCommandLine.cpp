@@ -37,7 +37,7 @@ std::string OutputName(const std::string& strInput, const SConvertOptions& optio
   const size_t nSuffix = ANALYSIS_DIRECTORY_SUFFIX.size();
   if (strName.size() > nSuffix && Lower(strName.substr(strName.size() - nSuffix)) == ANALYSIS_DIRECTORY_SUFFIX)
     strName.resize(strName.size() - nSuffix);
-  strName += options.eFormat == EFormat::Mzml ? EXTENSION_MZML : EXTENSION_MGF;
+  strName += options.eFormat == EFormat::Mzml ? EXTENSION_MZML : options.eFormat == EFormat::Mgf ? EXTENSION_MGF : EXTENSION_PARQUET;
   if (options.bGzip) strName += EXTENSION_GZIP;
   return strName;
 }
@@ -82,7 +82,7 @@ std::string AnalysisDirectoryName(const std::string& strInput) {
 SConvertRequest ParseConvertArguments(const std::vector<std::string>& vecArgs) {
   SConvertRequest request;
   request.options.nThreads = 0;
-  bool bOptionsEnded = false, bHaveOutput = false, bLine = false, bProfile = false;
+  bool bOptionsEnded = false, bHaveOutput = false, bLine = false, bProfile = false, bJobs = false;
   for (size_t i = 0; i < vecArgs.size(); ++i) {
     const std::string& strArg = vecArgs[i];
     if (bOptionsEnded || strArg.size() < 2 || strArg[0] != '-') {
@@ -115,11 +115,13 @@ SConvertRequest ParseConvertArguments(const std::vector<std::string>& vecArgs) {
       const std::string strFormat = Lower(takeValue());
       if (strFormat == "mzml") request.options.eFormat = EFormat::Mzml;
       else if (strFormat == "mgf") request.options.eFormat = EFormat::Mgf;
-      else throw CConvertUsageError("--format is mzml or mgf, not '" + strFormat + "'");
+      else if (strFormat == "parquet") request.options.eFormat = EFormat::Parquet;
+      else throw CConvertUsageError("--format is mzml, mgf or parquet, not '" + strFormat + "'");
     } else if (strName == "--ms-level") {
       request.options.nMsLevel = PositiveNumber(strName, takeValue());
     } else if (strName == "--jobs" || strName == "-j") {
       request.nJobs = PositiveNumber(strName, takeValue());
+      bJobs = true;
     } else if (strName == "--numpress") {
       ParseNumpress(takeValue(), request.options);
     } else if (strName == "--threads") {
@@ -157,6 +159,15 @@ SConvertRequest ParseConvertArguments(const std::vector<std::string>& vecArgs) {
       throw CConvertUsageError("--numpress applies to mzML only");
     if (request.options.bParameters) throw CConvertUsageError("--parameters applies to mzML only");
     if (request.options.nMsLevel == 1) throw CConvertUsageError("MGF holds MS/MS spectra only; --ms-level 1 leaves nothing");
+  }
+  if (request.options.eFormat == EFormat::Parquet) {
+    // The Parquet writer compresses with zstd on its own terms and works on one thread.
+    if (request.options.bIndexed) throw CConvertUsageError("--indexed applies to mzML only");
+    if (!request.options.bZlib) throw CConvertUsageError("--no-zlib applies to mzML only");
+    if (request.options.eMzNumpress != ENumpress::None || request.options.eIntensityNumpress != ENumpress::None)
+      throw CConvertUsageError("--numpress applies to mzML only");
+    if (request.options.bGzip) throw CConvertUsageError("--gzip applies to mzML and MGF only (Parquet files are compressed)");
+    if (request.options.nThreads != 0 || bJobs) throw CConvertUsageError("--threads and --jobs apply to mzML and MGF only");
   }
   return request;
 }

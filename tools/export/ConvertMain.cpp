@@ -23,6 +23,8 @@ int main(int argc, char** argv) {
       case EConvertStatus::Ok: return 0;
       case EConvertStatus::CannotOpen: return 2;
       case EConvertStatus::Failed: return 1;
+      case EConvertStatus::RefusedByWriter: return 64;
+      case EConvertStatus::WriterUnavailable: return 2;
     }
   } catch (const CConvertUsageError& e) {
     std::cerr << "pelidor convert: " << e.what() << " (see 'pelidor-convert --help')\n";

@@ -155,6 +155,7 @@ inline constexpr std::string_view MGF_SOURCE_FILE_NAME = "analysis.zel";
 // File name extensions of the outputs.
 inline constexpr std::string_view EXTENSION_MZML = ".mzML";
 inline constexpr std::string_view EXTENSION_MGF = ".mgf";
+inline constexpr std::string_view EXTENSION_PARQUET = ".parquet";
 inline constexpr std::string_view EXTENSION_GZIP = ".gz";
 // Analysis directories commonly carry this suffix, which the output name leaves out.
 inline constexpr std::string_view ANALYSIS_DIRECTORY_SUFFIX = ".d";

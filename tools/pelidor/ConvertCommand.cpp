@@ -16,6 +16,9 @@ int RunConvertCommand(const std::vector<std::string>& vecArgs, std::ostream& out
     switch (EXPORT::RunConvert(vecArgs, out, err, bProgressBar)) {
       case EXPORT::EConvertStatus::Ok: return EXIT_OK;
       case EXPORT::EConvertStatus::CannotOpen: return EXIT_CANNOT_OPEN;
+      // The writer has said what it refused, in the words of a usage error.
+      case EXPORT::EConvertStatus::RefusedByWriter: return EXIT_USAGE;
+      case EXPORT::EConvertStatus::WriterUnavailable: return EXIT_CANNOT_OPEN;
       case EXPORT::EConvertStatus::Failed: break;
     }
     return EXIT_FAILED;

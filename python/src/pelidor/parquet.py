@@ -20,7 +20,8 @@ carries the analysis' descriptive fields as JSON under the key ``pelidor`` of it
 metadata: ``name``, ``path``, ``operator``, ``sample``, ``method``, ``acquired`` (ISO 8601 with
 its zone), ``kind`` (``line``/``profile``), ``ms_level`` (null for all) and ``spectra``.
 
-From the shell: ``python -m pelidor.parquet ANALYSIS... -o OUT [--profile] [--ms-level N]``.
+From the shell: ``python -m pelidor.parquet ANALYSIS... -o OUT [--profile] [--ms-level N]``, which
+``pelidor convert --format parquet`` runs.
 """
 
 from __future__ import annotations
@@ -190,6 +191,12 @@ def read_metadata(path: str | os.PathLike[str]) -> dict[str, Any]:
     return result
 
 
+def is_parquet_output(directory: str | os.PathLike[str]) -> bool:
+    """Whether ``directory`` holds what :func:`to_parquet` writes and nothing else (an empty
+    directory too): one that may be replaced without losing anything."""
+    return set(os.listdir(directory)) <= {SPECTRA_FILE, PEAKS_FILE}
+
+
 def replace_directory(source: str, target: str) -> None:
     """Moves the finished directory ``source`` onto ``target``. A rename cannot replace a
     non-empty directory, so an older ``target`` is moved aside first and removed after; at no
@@ -215,7 +222,8 @@ def to_parquet(
 
     ``kind`` chooses the line spectra (the stored peak lists) or the profiles; ``ms_level`` keeps
     one MS level. The files are written beside ``out`` and moved onto it when complete, so ``out``
-    never holds a partial result; an existing ``out`` is replaced.
+    never holds a partial result; an earlier output at ``out`` is replaced, any other existing
+    directory raises FileExistsError.
     """
     _check_kind(kind, ms_level)
     if isinstance(path_or_analysis, Analysis):
@@ -226,6 +234,9 @@ def to_parquet(
 
 def _write(analysis: Analysis, out: str, kind: Literal["line", "profile"], ms_level: int | None) -> ParquetOutput:
     out = os.path.normpath(out)
+    # Replacing removes the old directory with all it holds: only an earlier output may go.
+    if os.path.isdir(out) and not is_parquet_output(out):
+        raise FileExistsError(f"{out} holds other files than a Parquet output; it is not replaced")
     spectra = spectra_table(analysis, kind, ms_level)
     peaks = peaks_table(analysis, kind, ms_level)
     metadata = {
@@ -250,16 +261,44 @@ def _write(analysis: Analysis, out: str, kind: Literal["line", "profile"], ms_le
     )
 
 
-def main(argv: Sequence[str] | None = None) -> int:
+def output_directories(analyses: Sequence[str], output: str) -> list[str] | str:
+    """The directory each analysis is written to, or why the command cannot be carried out.
+
+    ``output`` is the directory for a single analysis, unless it ends in a separator or is an
+    existing directory other than an earlier output: then, as for several analyses, it is a
+    folder receiving ``<name without .d>.parquet`` per analysis, the name being the analysis
+    directory's own (``.`` stands for the working directory's), never anything stored inside.
+    Names are compared without letter case, as some file systems do."""
+    separators = tuple(sep for sep in (os.sep, os.altsep) if sep)
+    folder = (
+        len(analyses) > 1
+        or output.endswith(separators)
+        or (os.path.isdir(output) and not is_parquet_output(output))
+    )
+    if not folder:
+        return [output]
+    targets: list[str] = []
+    taken: dict[str, str] = {}
+    for path in analyses:
+        stem = os.path.basename(os.path.normpath(os.path.abspath(path)))
+        stem = stem[:-2] if stem.lower().endswith(".d") and len(stem) > 2 else stem
+        if not stem or stem.endswith(":"):
+            return f"no directory name can be made from {path!r}; convert it on its own and name it with -o"
+        name = f"{stem}.parquet"
+        if name.casefold() in taken:
+            return f"{taken[name.casefold()]!r} and {path!r} would both be written to {name}"
+        taken[name.casefold()] = path
+        targets.append(os.path.join(output, name))
+    return targets
+
+
+def main(argv: Sequence[str] | None = None, prog: str = "python -m pelidor.parquet") -> int:
     """``python -m pelidor.parquet``: converts analyses to Parquet directories.
 
-    With one analysis ``-o`` is the directory to write; with several it is a folder receiving
-    ``<name without .d>.parquet`` per analysis. Exit status 0 all written, 1 some failed, 2 bad
-    arguments.
+    The output names the directory for one analysis and a folder for several (see
+    :func:`output_directories`). Exit status 0 all written, 1 some failed, 2 bad arguments.
     """
-    parser = argparse.ArgumentParser(
-        prog="python -m pelidor.parquet", description="Write analyses as Parquet spectra and peaks tables."
-    )
+    parser = argparse.ArgumentParser(prog=prog, description="Write analyses as Parquet spectra and peaks tables.")
     parser.add_argument("analyses", nargs="+", metavar="ANALYSIS", help="analysis directory")
     parser.add_argument("-o", "--output", required=True, help="output directory (or folder for several)")
     data = parser.add_mutually_exclusive_group()
@@ -270,18 +309,15 @@ def main(argv: Sequence[str] | None = None) -> int:
     kind: Literal["line", "profile"] = "profile" if args.kind == "profile" else "line"
     if args.ms_level is not None and args.ms_level < 1:
         parser.error("--ms-level is 1 or more")
-    several = len(args.analyses) > 1
+    targets = output_directories(args.analyses, args.output)
+    if isinstance(targets, str):
+        parser.error(targets)
     status = 0
-    for path in args.analyses:
-        target = args.output
-        if several:
-            stem = os.path.basename(os.path.normpath(path))
-            stem = stem[:-2] if stem.lower().endswith(".d") and len(stem) > 2 else stem
-            target = os.path.join(args.output, f"{stem}.parquet")
+    for path, target in zip(args.analyses, targets):
         try:
             written = to_parquet(path, target, kind=kind, ms_level=args.ms_level)
         except (PelidorError, OSError) as error:
-            print(f"pelidor: {path}: {error}", file=sys.stderr)
+            print(f"{prog}: {path}: {error}", file=sys.stderr)
             status = 1
             continue
         print(f"{path} -> {written.directory}: {written.spectra} spectra, {written.points} points")

@@ -4,6 +4,7 @@
 
 #include "tests/platform/TempDir.h"
 #include "tools/export/ConvertCommandLine.h"
+#include "tools/export/ParquetConversion.h"
 
 namespace ZENIT::EXPORT {
 namespace {
@@ -59,6 +60,43 @@ TEST(ConvertCommandLine, RefusesWhatCannotBeCarriedOut) {
     for (const auto& strArg : vecArgs) strLine += strArg + " ";
     EXPECT_THROW(ParseConvertArguments(vecArgs), CConvertUsageError) << strLine;
   }
+}
+
+// Parquet is written by the Python writer, which has no use for the options of the files written
+// here: each is refused rather than silently dropped.
+TEST(ConvertCommandLine, ParquetRefusesTheOptionsOfTheOtherFormats) {
+  const std::vector<std::string> vecBase = {"a.d", "-o", "x", "--format", "parquet"};
+  const std::vector<std::vector<std::string>> cases = {
+      {"--indexed"}, {"--no-zlib"}, {"--numpress", "linear"}, {"--gzip"}, {"--threads", "2"},
+      {"--jobs", "2"}, {"-j", "1"},  {"--line", "--profile"}, {"--ms-level", "0"},
+  };
+  for (const auto& vecExtra : cases) {
+    std::vector<std::string> vecArgs = vecBase;
+    vecArgs.insert(vecArgs.end(), vecExtra.begin(), vecExtra.end());
+    EXPECT_THROW(ParseConvertArguments(vecArgs), CConvertUsageError) << vecExtra.front();
+  }
+  const SConvertRequest request =
+      ParseConvertArguments({"--format=PARQUET", "a.d", "b.d", "-o", "out", "--profile", "--ms-level", "2"});
+  EXPECT_EQ(request.options.eFormat, EFormat::Parquet);
+  EXPECT_EQ(request.options.eData, EDataChoice::Profile);
+  EXPECT_EQ(request.options.nMsLevel, 2);
+}
+
+// The writer's arguments: a value that starts with '-' stays a value, the data choice and level
+// go across, and the interpreter is the one named.
+TEST(ConvertCommandLine, ParquetWriterGetsItsOptionsAndTheAnalysesAfterAllOptions) {
+  SConvertRequest request = ParseConvertArguments({"--format", "parquet", "-o", "-out", "--", "-a.d", "b.d"});
+  std::vector<std::string> vecCommand = ParquetWriterCommand("/opt/py thon/bin/python3", request);
+  ASSERT_GE(vecCommand.size(), 3u);
+  EXPECT_EQ(vecCommand[0], "/opt/py thon/bin/python3");
+  EXPECT_EQ(vecCommand[1], "-c");
+  EXPECT_EQ(std::vector<std::string>(vecCommand.begin() + 3, vecCommand.end()),
+            (std::vector<std::string>{"--output=-out", "--", "-a.d", "b.d"}));
+
+  request = ParseConvertArguments({"--format", "parquet", "a.d", "-o", "o", "--profile", "--ms-level=3"});
+  vecCommand = ParquetWriterCommand("python3", request);
+  EXPECT_EQ(std::vector<std::string>(vecCommand.begin() + 3, vecCommand.end()),
+            (std::vector<std::string>{"--profile", "--ms-level=3", "--output=o", "--", "a.d"}));
 }
 
 TEST(ConvertCommandLine, NamesFilesAfterTheInputDirectories) {
