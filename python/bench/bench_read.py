@@ -6,8 +6,9 @@ Reads every spectrum's profile and line arrays of an analysis written by zelgen 
   C++           the access layer alone, as a C++ client reads (the floor, measured in this run)
   per-spectrum  spectrum by spectrum through the package (goal: at least 85% of C++)
   peaks()       the flat arrays of peaks("profile") and peaks("line") (goal: at least 95% of C++)
-Then four threads each read an analysis of their own against one thread reading one (goal: at
-least 0.8 x the number of cores times the throughput of one).
+Then four threads each read an analysis of their own, spectrum by spectrum, against one thread
+reading one (goal: at least 0.8 x the number of cores times the throughput of one). The reads
+are spectrum by spectrum because peaks() already decodes on every core by itself.
 
 Each figure is the best of --repeat runs, the forms taking turns so that a loaded machine slows
 them alike. Usage: python bench_read.py [--spectra N] [--points N] [--repeat N] [--zelgen PATH]
@@ -75,7 +76,7 @@ def threaded(paths: list[Path]) -> float:
 
     def job(path: Path) -> None:
         start_line.wait()
-        read_peaks(path)
+        read_per_spectrum(path)
 
     threads = [threading.Thread(target=job, args=(p,)) for p in paths]
     for thread in threads:
@@ -114,7 +115,7 @@ def main() -> None:
     four = min(threaded(paths) for _ in range(options.repeat))
     cores = os.cpu_count() or 1
     print(
-        f"\nthreads, peaks() of {options.thread_spectra} x {options.points} points each: one analysis {one:.2f} s, "
+        f"\nthreads, spectrum by spectrum, {options.thread_spectra} x {options.points} points each: one analysis {one:.2f} s, "
         f"four on four threads {four:.2f} s: {4 * one / four:.2f} x the throughput of one "
         f"(goal {0.8 * cores:.1f} on {cores} cores)"
     )

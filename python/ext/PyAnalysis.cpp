@@ -8,6 +8,7 @@
 #include "batch/SpectrumBatchReader.h"
 #include "VUDA/VUDAGeneric/Factory.h"
 #include "platform/CodePage.h"
+#include "platform/Memory.h"
 #include "tools/export/AnalysisReader.h"
 
 namespace ZENIT::PYTHON {
@@ -163,6 +164,8 @@ SPeakArrays CPyAnalysis::Peaks(int nMode, int32_t nMsLevel) {
       const size_t nEstimate = spectrum.vecMz.size() * static_cast<size_t>(m_nCount - spectrum.nIndex);
       peaks.vecMz.reserve(nEstimate);
       peaks.vecIntensity.reserve(nEstimate);
+      PLATFORM::AdviseHugePages(peaks.vecMz.data(), peaks.vecMz.capacity() * sizeof(double));
+      PLATFORM::AdviseHugePages(peaks.vecIntensity.data(), peaks.vecIntensity.capacity() * sizeof(double));
     }
     peaks.vecMz.insert(peaks.vecMz.end(), spectrum.vecMz.begin(), spectrum.vecMz.end());
     peaks.vecIntensity.insert(peaks.vecIntensity.end(), spectrum.vecIntensity.begin(), spectrum.vecIntensity.end());

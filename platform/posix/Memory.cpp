@@ -1,0 +1,25 @@
+#include "platform/Memory.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+
+namespace ZENIT::PLATFORM {
+
+void AdviseHugePages(void* pBuffer, size_t nBytes) noexcept {
+#ifdef MADV_HUGEPAGE
+  // madvise wants page-aligned ranges: the whole pages inside the buffer.
+  const auto nPage = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto nStart = reinterpret_cast<uintptr_t>(pBuffer);
+  const uintptr_t nFirst = (nStart + nPage - 1) & ~(nPage - 1);
+  const uintptr_t nEnd = (nStart + nBytes) & ~(nPage - 1);
+  if (pBuffer == nullptr || nEnd <= nFirst) return;
+  madvise(reinterpret_cast<void*>(nFirst), nEnd - nFirst, MADV_HUGEPAGE);
+#else
+  (void)pBuffer;
+  (void)nBytes;
+#endif
+}
+
+}  // namespace ZENIT::PLATFORM
