@@ -58,11 +58,23 @@ CSpectrumBatchReader::CSpectrumBatchReader(std::string strPath, int nThreads)
 void CSpectrumBatchReader::Read(int32_t nFirst, int32_t nEnd, int nMode,
                                 const std::function<void(const SBatchSpectrum&)>& fnVisit) const {
   if (nEnd <= nFirst) return;
+  ReadItems(int64_t{nEnd} - nFirst, [nFirst](int64_t nItem) { return nFirst + static_cast<int32_t>(nItem); }, nMode,
+            fnVisit);
+}
+
+void CSpectrumBatchReader::Read(const std::vector<int32_t>& vecIndices, int nMode,
+                                const std::function<void(const SBatchSpectrum&)>& fnVisit) const {
+  ReadItems(static_cast<int64_t>(vecIndices.size()),
+            [&vecIndices](int64_t nItem) { return vecIndices[static_cast<size_t>(nItem)]; }, nMode, fnVisit);
+}
+
+void CSpectrumBatchReader::ReadItems(int64_t nCount, const std::function<int32_t(int64_t)>& fnIndexOf, int nMode,
+                                     const std::function<void(const SBatchSpectrum&)>& fnVisit) const {
   RunInOrder<SBatchSpectrum>(
-      int64_t{nEnd} - nFirst, m_nThreads, [&] { return CWorkerAccess(m_strPath); },
+      nCount, m_nThreads, [&] { return CWorkerAccess(m_strPath); },
       [&](CWorkerAccess& access, int64_t nItem, SBatchSpectrum& spectrum) {
         ISpectra& spectra = access.Spectra();
-        const int32_t nIndex = nFirst + static_cast<int32_t>(nItem);
+        const int32_t nIndex = fnIndexOf(nItem);
         spectrum.nIndex = nIndex;
         spectrum.nMsmsLevel = spectra.GetMSMSLevel(nIndex);
         spectrum.dRetentionTime = spectra.GetRetentionTime(nIndex);

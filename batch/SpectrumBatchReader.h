@@ -33,10 +33,17 @@ public:
   // to fnVisit, which must not keep the reference. An index the analysis does not have comes out
   // without data.
   void Read(int32_t nFirst, int32_t nEnd, int nMode, const std::function<void(const SBatchSpectrum&)>& fnVisit) const;
+  // The spectra at the given indices, handed out in the order given (a selection, say one MS
+  // level, without decoding the others).
+  void Read(const std::vector<int32_t>& vecIndices, int nMode,
+            const std::function<void(const SBatchSpectrum&)>& fnVisit) const;
 
   int GetThreadCount() const noexcept { return m_nThreads; }
 
 private:
+  void ReadItems(int64_t nCount, const std::function<int32_t(int64_t)>& fnIndexOf, int nMode,
+                 const std::function<void(const SBatchSpectrum&)>& fnVisit) const;
+
   std::string m_strPath;
   int m_nThreads;
 };

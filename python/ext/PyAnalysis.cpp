@@ -157,11 +157,15 @@ SPeakArrays CPyAnalysis::Peaks(int nMode, int32_t nMsLevel) {
   // The spectra are decoded on every core, each worker with an analysis object of its own, and
   // come back in index order. The flat arrays are sized from the first spectrum with points, so
   // that they seldom grow (growing copies and faults their memory in again).
-  const BATCH::CSpectrumBatchReader reader(m_strPath);
-  reader.Read(0, m_nCount, nMode, [&](const BATCH::SBatchSpectrum& spectrum) {
-    if (nMsLevel > 0 && spectrum.nMsmsLevel + 1 != nMsLevel) return;
+  // Only the spectra of the level are decoded; the levels come from the index, without data.
+  std::vector<int32_t> vecSelected;
+  if (nMsLevel > 0)
+    for (int32_t nIndex = 0; nIndex < m_nCount; ++nIndex)
+      if (m_pSpectra->GetMSMSLevel(nIndex) + 1 == nMsLevel) vecSelected.push_back(nIndex);
+  const size_t nSelected = nMsLevel > 0 ? vecSelected.size() : static_cast<size_t>(m_nCount);
+  auto append = [&](const BATCH::SBatchSpectrum& spectrum) {
     if (peaks.vecMz.capacity() == 0 && !spectrum.vecMz.empty()) {
-      const size_t nEstimate = spectrum.vecMz.size() * static_cast<size_t>(m_nCount - spectrum.nIndex);
+      const size_t nEstimate = spectrum.vecMz.size() * (nSelected - peaks.vecIndex.size());
       peaks.vecMz.reserve(nEstimate);
       peaks.vecIntensity.reserve(nEstimate);
       PLATFORM::AdviseHugePages(peaks.vecMz.data(), peaks.vecMz.capacity() * sizeof(double));
@@ -171,7 +175,12 @@ SPeakArrays CPyAnalysis::Peaks(int nMode, int32_t nMsLevel) {
     peaks.vecIntensity.insert(peaks.vecIntensity.end(), spectrum.vecIntensity.begin(), spectrum.vecIntensity.end());
     peaks.vecOffsets.push_back(static_cast<int64_t>(peaks.vecMz.size()));
     peaks.vecIndex.push_back(spectrum.nIndex);
-  });
+  };
+  const BATCH::CSpectrumBatchReader reader(m_strPath);
+  if (nMsLevel > 0)
+    reader.Read(vecSelected, nMode, append);
+  else
+    reader.Read(0, m_nCount, nMode, append);
   return peaks;
 }
 

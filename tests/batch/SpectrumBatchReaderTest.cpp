@@ -16,12 +16,12 @@ namespace {
 using namespace CORVANEACCESS;
 
 // What one thread reading through the access layer gets, spectrum by spectrum.
-std::vector<SBatchSpectrum> ReadOneByOne(const std::string& strPath, int32_t nFirst, int32_t nEnd, int nMode) {
+std::vector<SBatchSpectrum> ReadOneByOne(const std::string& strPath, const std::vector<int32_t>& vecIndices, int nMode) {
   std::unique_ptr<IAnalysis, void (*)(IAnalysis*)> pAnalysis(CreateAnalysisAccess(strPath), &DestroyAnalysisAccess);
   std::unique_ptr<ISpectra> pSpectra(pAnalysis->GetSpectraInterface());
   pSpectra->GetNumberOfSpectra();
   std::vector<SBatchSpectrum> vec;
-  for (int32_t i = nFirst; i < nEnd; ++i) {
+  for (int32_t i : vecIndices) {
     SBatchSpectrum s;
     s.nIndex = i;
     s.nMsmsLevel = pSpectra->GetMSMSLevel(i);
@@ -57,7 +57,9 @@ TEST(SpectrumBatchReader, GivesWhatTheAccessLayerGivesInIndexOrderOnAnyThreadCou
   } arrRanges[] = {{0, 40}, {5, 6}, {13, 31}, {38, 45}, {7, 7}};
   for (int nMode : {SPECTRUM_MODE_LINE, SPECTRUM_MODE_PROFILE}) {
     for (const SRange& range : arrRanges) {
-      const std::vector<SBatchSpectrum> vecExpected = ReadOneByOne(strPath, range.nFirst, range.nEnd, nMode);
+      std::vector<int32_t> vecIndices;
+      for (int32_t i = range.nFirst; i < range.nEnd; ++i) vecIndices.push_back(i);
+      const std::vector<SBatchSpectrum> vecExpected = ReadOneByOne(strPath, vecIndices, nMode);
       for (int nThreads : {1, 3}) {
         std::vector<SBatchSpectrum> vecGot;
         CSpectrumBatchReader(strPath, nThreads).Read(range.nFirst, range.nEnd, nMode,
@@ -67,6 +69,29 @@ TEST(SpectrumBatchReader, GivesWhatTheAccessLayerGivesInIndexOrderOnAnyThreadCou
         ASSERT_EQ(vecGot.size(), vecExpected.size()) << strWhere;
         for (size_t i = 0; i < vecGot.size(); ++i) ExpectSame(vecGot[i], vecExpected[i], strWhere);
       }
+    }
+  }
+}
+
+TEST(SpectrumBatchReader, GivesTheSpectraOfAnIndexListInTheOrderGiven) {
+  TEST::CTempDir dir;
+  const std::string strPath = dir / "run.d";
+  ZELWRITER::SAnalysisSettings settings;
+  settings.content.nPointsPerProfile = 300;
+  ZELWRITER::CAnalysisWriter writer(strPath, settings, false, true);
+  writer.WriteSpectra(40);
+  writer.Finish();
+
+  const std::vector<std::vector<int32_t>> vecLists = {{}, {17}, {3, 1, 39, 1, 22}, {38, 39, 40, 41}};
+  for (const std::vector<int32_t>& vecIndices : vecLists) {
+    const std::vector<SBatchSpectrum> vecExpected = ReadOneByOne(strPath, vecIndices, SPECTRUM_MODE_PROFILE);
+    for (int nThreads : {1, 3}) {
+      std::vector<SBatchSpectrum> vecGot;
+      CSpectrumBatchReader(strPath, nThreads).Read(vecIndices, SPECTRUM_MODE_PROFILE,
+                                                   [&](const SBatchSpectrum& s) { vecGot.push_back(s); });
+      const std::string strWhere = std::to_string(vecIndices.size()) + " indices, " + std::to_string(nThreads) + " threads";
+      ASSERT_EQ(vecGot.size(), vecExpected.size()) << strWhere;
+      for (size_t i = 0; i < vecGot.size(); ++i) ExpectSame(vecGot[i], vecExpected[i], strWhere);
     }
   }
 }
