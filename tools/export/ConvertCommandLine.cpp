@@ -152,20 +152,17 @@ SConvertRequest ParseConvertArguments(const std::vector<std::string>& vecArgs) {
   if (!bHaveOutput || request.strOutput.empty()) throw CConvertUsageError("missing -o OUTPUT");
   if (bLine && bProfile) throw CConvertUsageError("--line and --profile exclude each other");
   request.options.eData = bLine ? EDataChoice::Line : bProfile ? EDataChoice::Profile : EDataChoice::LineElseProfile;
-  if (request.options.eFormat == EFormat::Mgf) {
+  if (request.options.eFormat != EFormat::Mzml) {
     if (request.options.bIndexed) throw CConvertUsageError("--indexed applies to mzML only");
     if (!request.options.bZlib) throw CConvertUsageError("--no-zlib applies to mzML only");
     if (request.options.eMzNumpress != ENumpress::None || request.options.eIntensityNumpress != ENumpress::None)
       throw CConvertUsageError("--numpress applies to mzML only");
     if (request.options.bParameters) throw CConvertUsageError("--parameters applies to mzML only");
-    if (request.options.nMsLevel == 1) throw CConvertUsageError("MGF holds MS/MS spectra only; --ms-level 1 leaves nothing");
   }
+  if (request.options.eFormat == EFormat::Mgf && request.options.nMsLevel == 1)
+    throw CConvertUsageError("MGF holds MS/MS spectra only; --ms-level 1 leaves nothing");
   if (request.options.eFormat == EFormat::Parquet) {
     // The Parquet writer compresses with zstd on its own terms and works on one thread.
-    if (request.options.bIndexed) throw CConvertUsageError("--indexed applies to mzML only");
-    if (!request.options.bZlib) throw CConvertUsageError("--no-zlib applies to mzML only");
-    if (request.options.eMzNumpress != ENumpress::None || request.options.eIntensityNumpress != ENumpress::None)
-      throw CConvertUsageError("--numpress applies to mzML only");
     if (request.options.bGzip) throw CConvertUsageError("--gzip applies to mzML and MGF only (Parquet files are compressed)");
     if (request.options.nThreads != 0 || bJobs) throw CConvertUsageError("--threads and --jobs apply to mzML and MGF only");
   }

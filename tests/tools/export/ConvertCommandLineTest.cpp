@@ -67,7 +67,7 @@ TEST(ConvertCommandLine, RefusesWhatCannotBeCarriedOut) {
 TEST(ConvertCommandLine, ParquetRefusesTheOptionsOfTheOtherFormats) {
   const std::vector<std::string> vecBase = {"a.d", "-o", "x", "--format", "parquet"};
   const std::vector<std::vector<std::string>> cases = {
-      {"--indexed"}, {"--no-zlib"}, {"--numpress", "linear"}, {"--gzip"}, {"--threads", "2"},
+      {"--indexed"}, {"--no-zlib"}, {"--numpress", "linear"}, {"--parameters"}, {"--gzip"}, {"--threads", "2"},
       {"--jobs", "2"}, {"-j", "1"},  {"--line", "--profile"}, {"--ms-level", "0"},
   };
   for (const auto& vecExtra : cases) {
