@@ -33,6 +33,16 @@ std::vector<SBatchSpectrum> ReadOneByOne(const std::string& strPath, const std::
   return vec;
 }
 
+// Forty spectra with 300-point profiles.
+std::string WriteForty(const std::string& strPath) {
+  ZELWRITER::SAnalysisSettings settings;
+  settings.content.nPointsPerProfile = 300;
+  ZELWRITER::CAnalysisWriter writer(strPath, settings, false, true);
+  writer.WriteSpectra(40);
+  writer.Finish();
+  return strPath;
+}
+
 void ExpectSame(const SBatchSpectrum& a, const SBatchSpectrum& b, const std::string& strWhere) {
   EXPECT_EQ(a.nIndex, b.nIndex) << strWhere;
   EXPECT_EQ(a.nMsmsLevel, b.nMsmsLevel) << strWhere;
@@ -45,12 +55,7 @@ void ExpectSame(const SBatchSpectrum& a, const SBatchSpectrum& b, const std::str
 
 TEST(SpectrumBatchReader, GivesWhatTheAccessLayerGivesInIndexOrderOnAnyThreadCount) {
   TEST::CTempDir dir;
-  const std::string strPath = dir / "run.d";
-  ZELWRITER::SAnalysisSettings settings;
-  settings.content.nPointsPerProfile = 300;
-  ZELWRITER::CAnalysisWriter writer(strPath, settings, false, true);
-  writer.WriteSpectra(40);
-  writer.Finish();
+  const std::string strPath = WriteForty(dir / "run.d");
 
   struct SRange {
     int32_t nFirst, nEnd;
@@ -75,12 +80,7 @@ TEST(SpectrumBatchReader, GivesWhatTheAccessLayerGivesInIndexOrderOnAnyThreadCou
 
 TEST(SpectrumBatchReader, GivesTheSpectraOfAnIndexListInTheOrderGiven) {
   TEST::CTempDir dir;
-  const std::string strPath = dir / "run.d";
-  ZELWRITER::SAnalysisSettings settings;
-  settings.content.nPointsPerProfile = 300;
-  ZELWRITER::CAnalysisWriter writer(strPath, settings, false, true);
-  writer.WriteSpectra(40);
-  writer.Finish();
+  const std::string strPath = WriteForty(dir / "run.d");
 
   const std::vector<std::vector<int32_t>> vecLists = {{}, {17}, {3, 1, 39, 1, 22}, {38, 39, 40, 41}};
   for (const std::vector<int32_t>& vecIndices : vecLists) {
