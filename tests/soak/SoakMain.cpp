@@ -109,11 +109,12 @@ SRead ReadSpectrum(ISpectra& spectra, int i) {
     digest.Add(pParameter->GetName());
     delete pParameter;
   }
-  digest.AddValue(spectra.GetMSMSLevel(i));
+  const int32_t nLevel = spectra.GetMSMSLevel(i);
+  const double dRetentionTime = spectra.GetRetentionTime(i);
+  digest.AddValue(nLevel);
   digest.Add(spectra.GetParents(i));
-  digest.AddValue(spectra.GetRetentionTime(i));
-  strOutline += ", level " + std::to_string(spectra.GetMSMSLevel(i)) + ", retention time " +
-                std::to_string(spectra.GetRetentionTime(i));
+  digest.AddValue(dRetentionTime);
+  strOutline += ", level " + std::to_string(nLevel) + ", retention time " + std::to_string(dRetentionTime);
   return {digest.Get(), strOutline};
 }
 
