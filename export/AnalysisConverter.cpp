@@ -1,16 +1,16 @@
-#include "tools/export/AnalysisConverter.h"
+#include "export/AnalysisConverter.h"
 
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "batch/OrderedWork.h"
-#include "tools/export/ExportConstants.h"
-#include "tools/export/MgfWriter.h"
-#include "tools/export/MzmlWriter.h"
-#include "tools/export/OutputFile.h"
-#include "tools/export/SourceFile.h"
-#include "tools/export/SpectrumParameters.h"
+#include "export/ExportConstants.h"
+#include "export/MgfWriter.h"
+#include "export/MzmlWriter.h"
+#include "export/OutputFile.h"
+#include "export/SourceFile.h"
+#include "export/SpectrumParameters.h"
 
 namespace ZENIT::EXPORT {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "tools/export/AnalysisReader.h"
-#include "tools/export/Numpress.h"
+#include "export/AnalysisReader.h"
+#include "export/Numpress.h"
 
 namespace ZENIT::EXPORT {
 

@@ -1,12 +1,12 @@
-#include "tools/export/AnalysisReader.h"
+#include "export/AnalysisReader.h"
 
 #include <stdexcept>
 #include <vector>
 
 #include "access/AccessConstants.h"
 #include "access/AccessInterfaces.h"
-#include "tools/export/ExportConstants.h"
-#include "tools/export/XmlText.h"
+#include "export/ExportConstants.h"
+#include "export/XmlText.h"
 
 namespace ZENIT::EXPORT {
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "tools/export/ExportSpectrum.h"
+#include "export/ExportSpectrum.h"
 
 namespace ZENIT::CORVANEACCESS {
 class IAnalysis;

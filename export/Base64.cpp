@@ -1,4 +1,4 @@
-#include "tools/export/Base64.h"
+#include "export/Base64.h"
 
 #include <array>
 

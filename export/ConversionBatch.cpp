@@ -1,4 +1,4 @@
-#include "tools/export/ConversionBatch.h"
+#include "export/ConversionBatch.h"
 
 #include "batch/OrderedWork.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/export/AnalysisConverter.h"
+#include "export/AnalysisConverter.h"
 
 namespace ZENIT::EXPORT {
 

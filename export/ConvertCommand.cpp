@@ -1,10 +1,10 @@
-#include "tools/export/ConvertCommand.h"
+#include "export/ConvertCommand.h"
 
 #include <optional>
 
-#include "tools/export/ConvertCommandLine.h"
-#include "tools/export/ParquetConversion.h"
-#include "tools/export/ProgressBar.h"
+#include "export/ConvertCommandLine.h"
+#include "export/ParquetConversion.h"
+#include "export/ProgressBar.h"
 
 namespace ZENIT::EXPORT {
 

@@ -1,4 +1,4 @@
-#include "tools/export/ConvertCommandLine.h"
+#include "export/ConvertCommandLine.h"
 
 #include <charconv>
 #include <filesystem>
@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "platform/FileSystem.h"
-#include "tools/export/ExportConstants.h"
+#include "export/ExportConstants.h"
 
 namespace ZENIT::EXPORT {
 

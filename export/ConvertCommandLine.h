@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/export/AnalysisConverter.h"
-#include "tools/export/ConversionBatch.h"
+#include "export/AnalysisConverter.h"
+#include "export/ConversionBatch.h"
 
 namespace ZENIT::EXPORT {
 

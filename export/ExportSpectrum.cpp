@@ -1,4 +1,4 @@
-#include "tools/export/ExportSpectrum.h"
+#include "export/ExportSpectrum.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/export/ExportConstants.h"
+#include "export/ExportConstants.h"
 
 namespace ZENIT::EXPORT {
 

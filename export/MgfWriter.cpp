@@ -1,9 +1,9 @@
-#include "tools/export/MgfWriter.h"
+#include "export/MgfWriter.h"
 
 #include <stdexcept>
 
-#include "tools/export/ExportConstants.h"
-#include "tools/export/XmlText.h"
+#include "export/ExportConstants.h"
+#include "export/XmlText.h"
 
 namespace ZENIT::EXPORT {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "tools/export/ExportSpectrum.h"
-#include "tools/export/OutputFile.h"
+#include "export/ExportSpectrum.h"
+#include "export/OutputFile.h"
 
 namespace ZENIT::EXPORT {
 

@@ -1,12 +1,12 @@
-#include "tools/export/MzmlWriter.h"
+#include "export/MzmlWriter.h"
 
 #include <bit>
 #include <cstring>
 #include <stdexcept>
 
 #include "ZRL/ZRLGeneric/ZlibCodec.h"
-#include "tools/export/Base64.h"
-#include "tools/export/XmlText.h"
+#include "export/Base64.h"
+#include "export/XmlText.h"
 
 namespace ZENIT::EXPORT {
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "tools/export/AnalysisReader.h"
-#include "tools/export/ExportConstants.h"
-#include "tools/export/ExportSpectrum.h"
-#include "tools/export/Numpress.h"
-#include "tools/export/OutputFile.h"
-#include "tools/export/SourceFile.h"
+#include "export/AnalysisReader.h"
+#include "export/ExportConstants.h"
+#include "export/ExportSpectrum.h"
+#include "export/Numpress.h"
+#include "export/OutputFile.h"
+#include "export/SourceFile.h"
 
 namespace ZENIT::EXPORT {
 

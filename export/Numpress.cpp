@@ -1,4 +1,4 @@
-#include "tools/export/Numpress.h"
+#include "export/Numpress.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "tools/export/XmlText.h"
+#include "export/XmlText.h"
 
 namespace ZENIT::EXPORT {
 

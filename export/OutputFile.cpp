@@ -1,4 +1,4 @@
-#include "tools/export/OutputFile.h"
+#include "export/OutputFile.h"
 
 #include <zlib.h>
 
@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "tools/export/ExportConstants.h"
+#include "export/ExportConstants.h"
 
 namespace ZENIT::EXPORT {
 

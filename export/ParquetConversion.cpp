@@ -1,4 +1,4 @@
-#include "tools/export/ParquetConversion.h"
+#include "export/ParquetConversion.h"
 
 #include <cstdlib>
 

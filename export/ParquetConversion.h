@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/export/ConvertCommandLine.h"
+#include "export/ConvertCommandLine.h"
 
 namespace ZENIT::EXPORT {
 

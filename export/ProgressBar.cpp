@@ -1,4 +1,4 @@
-#include "tools/export/ProgressBar.h"
+#include "export/ProgressBar.h"
 
 #include <algorithm>
 #include <string>

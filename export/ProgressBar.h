@@ -6,7 +6,7 @@
 #include <mutex>
 #include <ostream>
 
-#include "tools/export/AnalysisConverter.h"
+#include "export/AnalysisConverter.h"
 
 namespace ZENIT::EXPORT {
 

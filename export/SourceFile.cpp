@@ -1,4 +1,4 @@
-#include "tools/export/SourceFile.h"
+#include "export/SourceFile.h"
 
 #include <filesystem>
 #include <fstream>
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/Sha1.h"
-#include "tools/export/XmlText.h"
+#include "export/XmlText.h"
 
 namespace ZENIT::EXPORT {
 

@@ -1,6 +1,6 @@
-#include "tools/export/SpectrumParameters.h"
+#include "export/SpectrumParameters.h"
 
-#include "tools/export/XmlText.h"
+#include "export/XmlText.h"
 
 namespace ZENIT::EXPORT {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "VUDA/VUDAGeneric/Parameter.h"
-#include "tools/export/ExportConstants.h"
-#include "tools/export/ExportSpectrum.h"
-#include "tools/inspect/VariableTables.h"
+#include "export/ExportConstants.h"
+#include "export/ExportSpectrum.h"
+#include "inspect/VariableTables.h"
 
 namespace ZENIT::EXPORT {
 

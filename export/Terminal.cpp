@@ -1,5 +1,5 @@
 #include "platform/Console.h"
-#include "tools/export/ConvertCommand.h"
+#include "export/ConvertCommand.h"
 
 namespace ZENIT::EXPORT {
 

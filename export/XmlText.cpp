@@ -1,4 +1,4 @@
-#include "tools/export/XmlText.h"
+#include "export/XmlText.h"
 
 #include <charconv>
 #include <chrono>

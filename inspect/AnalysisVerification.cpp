@@ -1,4 +1,4 @@
-#include "tools/inspect/AnalysisVerification.h"
+#include "inspect/AnalysisVerification.h"
 
 #include "access/AccessInterfaces.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/inspect/ContainerCheck.h"
+#include "inspect/ContainerCheck.h"
 
 namespace ZENIT::PELIDOR {
 

@@ -1,4 +1,4 @@
-#include "tools/inspect/ContainerCheck.h"
+#include "inspect/ContainerCheck.h"
 
 #include <cstdio>
 #include <exception>

@@ -1,4 +1,4 @@
-#include "tools/inspect/VariableTables.h"
+#include "inspect/VariableTables.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "tools/report/ProfileDownsampling.h"
+#include "report/ProfileDownsampling.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "tools/report/ReportCommandLine.h"
+#include "report/ReportCommandLine.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,7 +6,7 @@
 #include <map>
 
 #include "platform/FileSystem.h"
-#include "tools/export/ConvertCommandLine.h"
+#include "export/ConvertCommandLine.h"
 
 namespace ZENIT::REPORT {
 

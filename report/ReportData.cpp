@@ -1,9 +1,9 @@
-#include "tools/report/ReportData.h"
+#include "report/ReportData.h"
 
-#include "tools/export/AnalysisConverter.h"
-#include "tools/export/AnalysisReader.h"
-#include "tools/export/ExportSpectrum.h"
-#include "tools/report/ProfileDownsampling.h"
+#include "export/AnalysisConverter.h"
+#include "export/AnalysisReader.h"
+#include "export/ExportSpectrum.h"
+#include "report/ProfileDownsampling.h"
 
 namespace ZENIT::REPORT {
 

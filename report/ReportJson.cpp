@@ -1,4 +1,4 @@
-#include "tools/report/ReportJson.h"
+#include "report/ReportJson.h"
 
 #include <charconv>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/report/ReportData.h"
+#include "report/ReportData.h"
 
 namespace ZENIT::REPORT {
 

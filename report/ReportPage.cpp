@@ -1,9 +1,9 @@
-#include "tools/report/ReportPage.h"
+#include "report/ReportPage.h"
 
 #include <stdexcept>
 #include <string_view>
 
-#include "tools/report/ReportTemplate.h"
+#include "report/ReportTemplate.h"
 
 namespace ZENIT::REPORT {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/report/ReportData.h"
-#include "tools/report/ReportJson.h"
+#include "report/ReportData.h"
+#include "report/ReportJson.h"
 
 namespace ZENIT::REPORT {
 

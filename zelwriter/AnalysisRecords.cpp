@@ -1,4 +1,4 @@
-#include "tools/zelwriter/AnalysisRecords.h"
+#include "zelwriter/AnalysisRecords.h"
 
 #include "ZODS-Core/DataStorageService/Structs/AnalysisDataEntry.h"
 #include "ZODS-Core/DataStorageService/Structs/MethodDataEntry.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ZRL/ZRLGeneric/Binary.h"
-#include "tools/zelwriter/AnalysisSettings.h"
+#include "zelwriter/AnalysisSettings.h"
 
 namespace ZENIT::ZELWRITER {
 

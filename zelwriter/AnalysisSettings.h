@@ -5,8 +5,8 @@
 
 #include "ZRL/ZRLGeneric/DateTime.h"
 #include "ZRL/ZRLGeneric/VersionNumber.h"
-#include "tools/zelwriter/SyntheticAcquisition.h"
-#include "tools/zelwriter/ZelWriterConstants.h"
+#include "zelwriter/SyntheticAcquisition.h"
+#include "zelwriter/ZelWriterConstants.h"
 
 namespace ZENIT::ZELWRITER {
 

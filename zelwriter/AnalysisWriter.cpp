@@ -1,4 +1,4 @@
-#include "tools/zelwriter/AnalysisWriter.h"
+#include "zelwriter/AnalysisWriter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,10 +11,10 @@
 #include "ZODS-Core/DataStorageService/Tamrel/DataBlockTypes.h"
 #include "ZODS-Core/DataStorageService/Tamrel/Tamrel.h"
 #include "ZODS-Core/DataStorageService/Tamrel/WriteSession.h"
-#include "tools/zelwriter/AnalysisRecords.h"
-#include "tools/zelwriter/LinePayload.h"
-#include "tools/zelwriter/ProfilePayload.h"
-#include "tools/zelwriter/SpectrumSummary.h"
+#include "zelwriter/AnalysisRecords.h"
+#include "zelwriter/LinePayload.h"
+#include "zelwriter/ProfilePayload.h"
+#include "zelwriter/SpectrumSummary.h"
 
 namespace ZENIT::ZELWRITER {
 

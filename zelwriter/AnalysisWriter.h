@@ -9,8 +9,8 @@
 #include "ZODS-Core/DataStorageService/Tamrel/OptionalLong.h"
 #include "ZODS-Core/DataStorageService/Tamrel/TamrelConstants.h"
 #include "ZRL/ZRLGeneric/Binary.h"
-#include "tools/zelwriter/AnalysisSettings.h"
-#include "tools/zelwriter/SyntheticAcquisition.h"
+#include "zelwriter/AnalysisSettings.h"
+#include "zelwriter/SyntheticAcquisition.h"
 
 namespace Tamrel {
 class CTamrel;

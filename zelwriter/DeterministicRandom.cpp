@@ -1,4 +1,4 @@
-#include "tools/zelwriter/DeterministicRandom.h"
+#include "zelwriter/DeterministicRandom.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,12 +1,12 @@
-#include "tools/zelwriter/LinePayload.h"
+#include "zelwriter/LinePayload.h"
 
 #include <bit>
 #include <stdexcept>
 #include <string>
 
 #include "ZRL/ZRLGeneric/Coding.h"
-#include "tools/zelwriter/PayloadHeader.h"
-#include "tools/zelwriter/ZelWriterConstants.h"
+#include "zelwriter/PayloadHeader.h"
+#include "zelwriter/ZelWriterConstants.h"
 
 namespace ZENIT::ZELWRITER {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "ZRL/ZRLGeneric/Binary.h"
-#include "tools/zelwriter/ZelWriterConstants.h"
+#include "zelwriter/ZelWriterConstants.h"
 
 namespace ZENIT::ZELWRITER {
 

@@ -1,11 +1,11 @@
-#include "tools/zelwriter/ProfilePayload.h"
+#include "zelwriter/ProfilePayload.h"
 
 #include <limits>
 #include <stdexcept>
 #include <string>
 
-#include "tools/zelwriter/PayloadHeader.h"
-#include "tools/zelwriter/ZelWriterConstants.h"
+#include "zelwriter/PayloadHeader.h"
+#include "zelwriter/ZelWriterConstants.h"
 
 namespace ZENIT::ZELWRITER {
 

@@ -1,10 +1,10 @@
-#include "tools/zelwriter/SpectrumSummary.h"
+#include "zelwriter/SpectrumSummary.h"
 
 #include <cstdio>
 #include <stdexcept>
 #include <string>
 
-#include "tools/zelwriter/ZelWriterConstants.h"
+#include "zelwriter/ZelWriterConstants.h"
 
 namespace ZENIT::ZELWRITER {
 

@@ -1,10 +1,10 @@
-#include "tools/zelwriter/SyntheticAcquisition.h"
+#include "zelwriter/SyntheticAcquisition.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "tools/zelwriter/ZelWriterConstants.h"
+#include "zelwriter/ZelWriterConstants.h"
 
 namespace ZENIT::ZELWRITER {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "ZRL/ZRLGeneric/DateTime.h"
-#include "tools/zelwriter/DeterministicRandom.h"
-#include "tools/zelwriter/LinePayload.h"
-#include "tools/zelwriter/VariableTable.h"
+#include "zelwriter/DeterministicRandom.h"
+#include "zelwriter/LinePayload.h"
+#include "zelwriter/VariableTable.h"
 
 namespace ZENIT::ZELWRITER {
 

@@ -1,9 +1,9 @@
-#include "tools/zelwriter/VariableTable.h"
+#include "zelwriter/VariableTable.h"
 
 #include <stdexcept>
 
 #include "ZRL/ZRLGeneric/MagicNumber.h"
-#include "tools/zelwriter/ZelWriterConstants.h"
+#include "zelwriter/ZelWriterConstants.h"
 
 namespace ZENIT::ZELWRITER {
 

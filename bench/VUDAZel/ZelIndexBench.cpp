@@ -14,7 +14,7 @@
 #include "VUDA/VUDAZel/ZelConstants.h"
 #include "VUDA/VUDAZel/ZelFactory.h"
 #include "ZODS-Core/DataStorageService/Tamrel/Tamrel.h"
-#include "tools/zelwriter/AnalysisWriter.h"
+#include "zelwriter/AnalysisWriter.h"
 
 namespace {
 

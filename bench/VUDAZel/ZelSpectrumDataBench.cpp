@@ -27,7 +27,7 @@
 #include "ZODS-Core/DataStorageService/Tamrel/Tamrel.h"
 #include "ZODS-Core/DataStorageService/Tamrel/TamrelFormat.h"
 #include "platform/Md5.h"
-#include "tools/zelwriter/AnalysisWriter.h"
+#include "zelwriter/AnalysisWriter.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "access/AccessConstants.h"
 #include "batch/SpectrumBatchReader.h"
 #include "platform/Md5.h"
-#include "tools/zelwriter/AnalysisWriter.h"
+#include "zelwriter/AnalysisWriter.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 # Throughput and peak memory of `pelidor convert` on a generated analysis.
 #
 # Usage: bench/export/convert_bench.sh [BUILD_DIR] [SPECTRA]
-#   BUILD_DIR  a build holding tools/zelgen/zelgen and tools/export/pelidor-convert, preferably
+#   BUILD_DIR  a build holding tools/zelgen/zelgen and tools/pelidor-convert/pelidor-convert, preferably
 #              optimised (default: build-export)
 #   SPECTRA    spectra of the analysis (default 5000; MS1, MS2, MS3 in turn, 1000-point profiles)
 #
@@ -19,7 +19,7 @@ set -euo pipefail
 build=${1:-build-export}
 spectra=${2:-5000}
 zelgen=$build/tools/zelgen/zelgen
-convert=$build/tools/export/pelidor-convert
+convert=$build/tools/pelidor-convert/pelidor-convert
 for tool in "$zelgen" "$convert" /usr/bin/time; do
   [ -x "$tool" ] || { echo "missing $tool (build the zelgen and pelidor-convert targets)" >&2; exit 1; }
 done

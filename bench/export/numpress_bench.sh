@@ -2,7 +2,7 @@
 # Size and speed of numpress in mzML beside plain zlib, measured in the same run.
 #
 # Usage: bench/export/numpress_bench.sh [BUILD_DIR] [SPECTRA] [POINTS] [REPEATS]
-#   BUILD_DIR  an optimised build holding tools/zelgen/zelgen and tools/export/pelidor-convert
+#   BUILD_DIR  an optimised build holding tools/zelgen/zelgen and tools/pelidor-convert/pelidor-convert
 #              (default build/release); the analysis and the files are written below it
 #   SPECTRA    spectra of the analysis (default 5000), POINTS per profile (default 20000)
 #   REPEATS    runs of each case, interleaved, of which the median is reported (default 3)
@@ -19,7 +19,7 @@ spectra=${2:-5000}
 points=${3:-20000}
 repeats=${4:-3}
 zelgen=$build/tools/zelgen/zelgen
-convert=$build/tools/export/pelidor-convert
+convert=$build/tools/pelidor-convert/pelidor-convert
 for tool in "$zelgen" "$convert"; do
   [ -x "$tool" ] || { echo "missing $tool (build the zelgen and pelidor-convert targets)" >&2; exit 1; }
 done

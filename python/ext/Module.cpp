@@ -17,9 +17,9 @@
 #include "platform/CodePage.h"
 #include "python/ext/PyAnalysis.h"
 #include "python/ext/PyErrors.h"
-#include "tools/export/ConversionBatch.h"
-#include "tools/export/ConvertCommandLine.h"
-#include "tools/inspect/AnalysisVerification.h"
+#include "export/ConversionBatch.h"
+#include "export/ConvertCommandLine.h"
+#include "inspect/AnalysisVerification.h"
 
 namespace nb = nanobind;
 using namespace nb::literals;

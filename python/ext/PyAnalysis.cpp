@@ -9,7 +9,7 @@
 #include "VUDA/VUDAGeneric/Factory.h"
 #include "platform/CodePage.h"
 #include "platform/Memory.h"
-#include "tools/export/AnalysisReader.h"
+#include "export/AnalysisReader.h"
 
 namespace ZENIT::PYTHON {
 

@@ -10,8 +10,8 @@
 
 #include "VUDA/VUDAGeneric/Parameter.h"
 #include "access/AccessInterfaces.h"
-#include "tools/export/ExportSpectrum.h"
-#include "tools/inspect/VariableTables.h"
+#include "export/ExportSpectrum.h"
+#include "inspect/VariableTables.h"
 
 namespace ZENIT::PYTHON {
 

@@ -5,7 +5,7 @@
 
 #include "access/RIXOExceptions.h"
 #include "python/ext/PyAnalysis.h"
-#include "tools/export/ConvertCommandLine.h"
+#include "export/ConvertCommandLine.h"
 
 namespace nb = nanobind;
 

@@ -8,9 +8,9 @@
 #include "access/AccessConstants.h"
 #include "access/AccessInterfaces.h"
 #include "tests/platform/TempDir.h"
-#include "tools/zelwriter/AnalysisWriter.h"
-#include "tools/zelwriter/SyntheticAcquisition.h"
-#include "tools/zelwriter/ZelWriterConstants.h"
+#include "zelwriter/AnalysisWriter.h"
+#include "zelwriter/SyntheticAcquisition.h"
+#include "zelwriter/ZelWriterConstants.h"
 
 namespace ZENIT::CORVANEACCESS {
 namespace {

@@ -8,7 +8,7 @@
 #include "access/AccessInterfaces.h"
 #include "batch/SpectrumBatchReader.h"
 #include "tests/platform/TempDir.h"
-#include "tools/zelwriter/AnalysisWriter.h"
+#include "zelwriter/AnalysisWriter.h"
 
 namespace ZENIT::BATCH {
 namespace {

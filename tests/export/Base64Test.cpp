@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "tools/export/Base64.h"
+#include "export/Base64.h"
 
 namespace ZENIT::EXPORT {
 namespace {

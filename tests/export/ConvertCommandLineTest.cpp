@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "tests/platform/TempDir.h"
-#include "tools/export/ConvertCommandLine.h"
-#include "tools/export/ParquetConversion.h"
+#include "export/ConvertCommandLine.h"
+#include "export/ParquetConversion.h"
 
 namespace ZENIT::EXPORT {
 namespace {

@@ -14,10 +14,10 @@
 
 #include "access/AccessConstants.h"
 #include "access/AccessInterfaces.h"
-#include "tests/tools/export/ExportTestSupport.h"
+#include "tests/export/ExportTestSupport.h"
 #include "tests/tools/pelidor/JsonValue.h"
-#include "tools/export/ConvertCommand.h"
-#include "tools/export/ConvertCommandLine.h"
+#include "export/ConvertCommand.h"
+#include "export/ConvertCommandLine.h"
 #include "tools/pelidor/Command.h"
 
 namespace ZENIT::EXPORT::TEST {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/export/ExportConstants.h"
+#include "export/ExportConstants.h"
 
 namespace ZENIT::EXPORT {
 namespace {

@@ -22,9 +22,9 @@
 
 #include "platform/Sha1.h"
 #include "tests/platform/TempDir.h"
-#include "tools/export/Base64.h"
-#include "tools/export/Numpress.h"
-#include "tools/zelwriter/AnalysisWriter.h"
+#include "export/Base64.h"
+#include "export/Numpress.h"
+#include "zelwriter/AnalysisWriter.h"
 
 namespace ZENIT::EXPORT::TEST {
 

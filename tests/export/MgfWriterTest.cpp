@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "tests/tools/export/ExportTestSupport.h"
-#include "tools/export/MgfWriter.h"
+#include "tests/export/ExportTestSupport.h"
+#include "export/MgfWriter.h"
 
 namespace ZENIT::EXPORT::TEST {
 namespace {

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "tests/tools/export/ExportTestSupport.h"
-#include "tools/export/MzmlWriter.h"
+#include "tests/export/ExportTestSupport.h"
+#include "export/MzmlWriter.h"
 
 namespace ZENIT::EXPORT::TEST {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/export/Numpress.h"
+#include "export/Numpress.h"
 
 namespace ZENIT::EXPORT {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "tests/tools/export/ExportTestSupport.h"
-#include "tools/export/OutputFile.h"
+#include "tests/export/ExportTestSupport.h"
+#include "export/OutputFile.h"
 
 namespace ZENIT::EXPORT::TEST {
 namespace {

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "tests/platform/TempDir.h"
-#include "tools/export/ConvertCommand.h"
+#include "export/ConvertCommand.h"
 #include "tools/pelidor/Command.h"
 
 namespace ZENIT::EXPORT {

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "tools/export/ProgressBar.h"
+#include "export/ProgressBar.h"
 
 namespace ZENIT::EXPORT {
 namespace {

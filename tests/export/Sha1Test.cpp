@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/Sha1.h"
-#include "tests/tools/export/ExportTestSupport.h"
+#include "tests/export/ExportTestSupport.h"
 
 using namespace ZENIT::PLATFORM;
 using ZENIT::EXPORT::TEST::DigestHex;

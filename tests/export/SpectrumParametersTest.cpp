@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tools/export/SpectrumParameters.h"
+#include "export/SpectrumParameters.h"
 
 namespace ZENIT::EXPORT {
 namespace {

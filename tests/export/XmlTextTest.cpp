@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "tools/export/XmlText.h"
+#include "export/XmlText.h"
 
 namespace ZENIT::EXPORT {
 namespace {

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "tools/report/ProfileDownsampling.h"
+#include "report/ProfileDownsampling.h"
 
 namespace ZENIT::REPORT {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "tests/tools/pelidor/JsonValue.h"
 #include "tests/tools/pelidor/PelidorRun.h"
-#include "tools/export/AnalysisReader.h"
-#include "tools/report/ReportData.h"
+#include "export/AnalysisReader.h"
+#include "report/ReportData.h"
 
 namespace ZENIT::REPORT {
 namespace {

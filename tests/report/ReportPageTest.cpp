@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "tests/tools/pelidor/JsonValue.h"
-#include "tools/report/ReportJson.h"
-#include "tools/report/ReportPage.h"
+#include "report/ReportJson.h"
+#include "report/ReportPage.h"
 
 namespace ZENIT::REPORT {
 namespace {

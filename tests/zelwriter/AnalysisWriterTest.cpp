@@ -1,4 +1,4 @@
-#include "tools/zelwriter/AnalysisWriter.h"
+#include "zelwriter/AnalysisWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +18,11 @@
 #include "ZODS-Core/DataStorageService/Structs/StructsConstants.h"
 #include "ZODS-Core/DataStorageService/Structs/UserEntry.h"
 #include "tests/platform/TempDir.h"
-#include "tests/tools/zelwriter/HexBytes.h"
-#include "tests/tools/zelwriter/LayoutVariants.h"
-#include "tests/tools/zelwriter/SummaryFields.h"
-#include "tests/tools/zelwriter/WrittenAnalysis.h"
-#include "tools/zelwriter/AnalysisRecords.h"
+#include "tests/zelwriter/HexBytes.h"
+#include "tests/zelwriter/LayoutVariants.h"
+#include "tests/zelwriter/SummaryFields.h"
+#include "tests/zelwriter/WrittenAnalysis.h"
+#include "zelwriter/AnalysisRecords.h"
 
 namespace ZENIT::ZELWRITER {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/zelwriter/AnalysisWriter.h"
+#include "zelwriter/AnalysisWriter.h"
 
 namespace ZENIT::ZELWRITER::TEST {
 

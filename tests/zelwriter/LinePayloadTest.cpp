@@ -1,4 +1,4 @@
-#include "tools/zelwriter/LinePayload.h"
+#include "zelwriter/LinePayload.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <stdexcept>
 
 #include "ZRL/ZRLGeneric/BinaryReader.h"
-#include "tests/tools/zelwriter/HexBytes.h"
-#include "tools/zelwriter/DeterministicRandom.h"
-#include "tools/zelwriter/ZelWriterConstants.h"
+#include "tests/zelwriter/HexBytes.h"
+#include "zelwriter/DeterministicRandom.h"
+#include "zelwriter/ZelWriterConstants.h"
 
 namespace ZENIT::ZELWRITER {
 namespace {

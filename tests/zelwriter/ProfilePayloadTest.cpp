@@ -1,4 +1,4 @@
-#include "tools/zelwriter/ProfilePayload.h"
+#include "zelwriter/ProfilePayload.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <stdexcept>
 
 #include "ZRL/ZRLGeneric/Coding.h"
-#include "tests/tools/zelwriter/HexBytes.h"
-#include "tools/zelwriter/DeterministicRandom.h"
-#include "tools/zelwriter/ZelWriterConstants.h"
+#include "tests/zelwriter/HexBytes.h"
+#include "zelwriter/DeterministicRandom.h"
+#include "zelwriter/ZelWriterConstants.h"
 
 namespace ZENIT::ZELWRITER {
 namespace {

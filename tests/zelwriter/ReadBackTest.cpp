@@ -17,9 +17,9 @@
 #include "VUDA/VUDAGeneric/VudaConstants.h"
 #include "VUDA/VUDAZel/ZelFactory.h"
 #include "tests/platform/TempDir.h"
-#include "tests/tools/zelwriter/LayoutVariants.h"
-#include "tools/zelwriter/AnalysisWriter.h"
-#include "tools/zelwriter/SpectrumSummary.h"
+#include "tests/zelwriter/LayoutVariants.h"
+#include "zelwriter/AnalysisWriter.h"
+#include "zelwriter/SpectrumSummary.h"
 
 namespace ZENIT::ZELWRITER {
 namespace {

@@ -1,13 +1,13 @@
-#include "tools/zelwriter/SpectrumSummary.h"
+#include "zelwriter/SpectrumSummary.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-#include "tests/tools/zelwriter/HexBytes.h"
-#include "tests/tools/zelwriter/SummaryFields.h"
-#include "tools/zelwriter/DeterministicRandom.h"
-#include "tools/zelwriter/ZelWriterConstants.h"
+#include "tests/zelwriter/HexBytes.h"
+#include "tests/zelwriter/SummaryFields.h"
+#include "zelwriter/DeterministicRandom.h"
+#include "zelwriter/ZelWriterConstants.h"
 
 namespace ZENIT::ZELWRITER {
 namespace {

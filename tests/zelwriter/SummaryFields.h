@@ -9,8 +9,8 @@
 
 #include "ZRL/ZRLGeneric/Binary.h"
 #include "ZRL/ZRLGeneric/BinaryReader.h"
-#include "tools/zelwriter/SpectrumSummary.h"
-#include "tools/zelwriter/ZelWriterConstants.h"
+#include "zelwriter/SpectrumSummary.h"
+#include "zelwriter/ZelWriterConstants.h"
 
 namespace ZENIT::ZELWRITER::TEST {
 

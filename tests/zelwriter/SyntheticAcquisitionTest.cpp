@@ -1,4 +1,4 @@
-#include "tools/zelwriter/SyntheticAcquisition.h"
+#include "zelwriter/SyntheticAcquisition.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <set>
 
-#include "tools/zelwriter/ZelWriterConstants.h"
+#include "zelwriter/ZelWriterConstants.h"
 
 namespace ZENIT::ZELWRITER {
 namespace {

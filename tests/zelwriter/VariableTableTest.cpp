@@ -1,10 +1,10 @@
-#include "tools/zelwriter/VariableTable.h"
+#include "zelwriter/VariableTable.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-#include "tests/tools/zelwriter/HexBytes.h"
+#include "tests/zelwriter/HexBytes.h"
 
 namespace ZENIT::ZELWRITER {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/export/ConvertCommand.h"
-#include "tools/export/ConvertCommandLine.h"
+#include "export/ConvertCommand.h"
+#include "export/ConvertCommandLine.h"
 
 int main(int argc, char** argv) {
   using namespace ZENIT::EXPORT;

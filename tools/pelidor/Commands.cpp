@@ -7,7 +7,7 @@
 #include "tools/pelidor/OpenAnalysis.h"
 #include "tools/pelidor/OutputText.h"
 #include "tools/pelidor/PelidorConstants.h"
-#include "tools/version/Version.h"
+#include "version/Version.h"
 
 namespace ZENIT::PELIDOR {
 

@@ -1,7 +1,7 @@
 #include <iostream>
 
-#include "tools/export/ConvertCommand.h"
-#include "tools/export/ConvertCommandLine.h"
+#include "export/ConvertCommand.h"
+#include "export/ConvertCommandLine.h"
 #include "tools/pelidor/Command.h"
 #include "tools/pelidor/PelidorConstants.h"
 

@@ -18,7 +18,7 @@
 #include "tools/pelidor/OpenAnalysis.h"
 #include "tools/pelidor/OutputText.h"
 #include "tools/pelidor/PelidorConstants.h"
-#include "tools/inspect/VariableTables.h"
+#include "inspect/VariableTables.h"
 
 namespace ZENIT::PELIDOR {
 

@@ -9,7 +9,7 @@
 
 #include "tools/pelidor/Command.h"
 #include "tools/pelidor/CommandLine.h"
-#include "tools/inspect/ContainerCheck.h"
+#include "inspect/ContainerCheck.h"
 #include "tools/pelidor/NumberText.h"
 #include "tools/pelidor/OpenAnalysis.h"
 #include "tools/pelidor/OutputText.h"

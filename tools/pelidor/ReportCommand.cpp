@@ -7,20 +7,20 @@
 #include <vector>
 
 #include "access/RIXOExceptions.h"
-#include "tools/export/AnalysisReader.h"
-#include "tools/export/ConvertCommand.h"
-#include "tools/export/OutputFile.h"
-#include "tools/export/ProgressBar.h"
+#include "export/AnalysisReader.h"
+#include "export/ConvertCommand.h"
+#include "export/OutputFile.h"
+#include "export/ProgressBar.h"
 #include "tools/pelidor/Command.h"
 #include "tools/pelidor/CommandLine.h"
-#include "tools/inspect/ContainerCheck.h"
+#include "inspect/ContainerCheck.h"
 #include "tools/pelidor/NumberText.h"
 #include "tools/pelidor/OpenAnalysis.h"
 #include "tools/pelidor/OutputText.h"
 #include "tools/pelidor/PelidorConstants.h"
-#include "tools/report/ReportCommandLine.h"
-#include "tools/report/ReportData.h"
-#include "tools/report/ReportPage.h"
+#include "report/ReportCommandLine.h"
+#include "report/ReportData.h"
+#include "report/ReportPage.h"
 
 namespace ZENIT::PELIDOR {
 

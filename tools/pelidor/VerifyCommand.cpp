@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/inspect/AnalysisVerification.h"
+#include "inspect/AnalysisVerification.h"
 #include "tools/pelidor/Command.h"
 #include "tools/pelidor/CommandLine.h"
 #include "tools/pelidor/OpenRefusal.h"

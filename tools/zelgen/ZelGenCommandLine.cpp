@@ -6,8 +6,8 @@
 #include <limits>
 #include <map>
 
-#include "tools/zelwriter/SpectrumSummary.h"
-#include "tools/zelwriter/SyntheticAcquisition.h"
+#include "zelwriter/SpectrumSummary.h"
+#include "zelwriter/SyntheticAcquisition.h"
 
 namespace ZENIT::ZELGEN {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/zelwriter/AnalysisSettings.h"
+#include "zelwriter/AnalysisSettings.h"
 
 namespace ZENIT::ZELGEN {
 

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "tools/zelwriter/AnalysisWriter.h"
+#include "zelwriter/AnalysisWriter.h"
 
 namespace ZENIT::ZELGEN {
 

@@ -7,7 +7,7 @@
 
 #include "tools/zelgen/ZelGenCommandLine.h"
 #include "tools/zelgen/ZelGenRun.h"
-#include "tools/version/Version.h"
+#include "version/Version.h"
 
 int main(int argc, char** argv) {
   using namespace ZENIT::ZELGEN;

@@ -9,7 +9,7 @@
 #include "ZRL/ZRLGeneric/MagicNumber.h"
 #include "ZRL/ZRLGeneric/VersionNumber.h"
 #include "ZRL/ZRLGeneric/ZrlSuppException.h"
-#include "tools/zelwriter/VariableTable.h"
+#include "zelwriter/VariableTable.h"
 
 namespace ZENIT::VUDA::ZEL {
 namespace {

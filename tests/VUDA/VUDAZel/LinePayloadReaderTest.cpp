@@ -7,8 +7,8 @@
 
 #include "SpecDataTestSupport.h"
 #include "VUDA/VUDAGeneric/VudaConstants.h"
-#include "tools/zelwriter/LinePayload.h"
-#include "tools/zelwriter/ZelWriterConstants.h"
+#include "zelwriter/LinePayload.h"
+#include "zelwriter/ZelWriterConstants.h"
 
 namespace ZENIT::VUDA::ZEL {
 namespace {

@@ -8,7 +8,7 @@
 #include "SpecDataTestSupport.h"
 #include "VUDA/VUDAGeneric/VudaConstants.h"
 #include "VUDA/VUDAZel/PayloadFormat.h"
-#include "tools/zelwriter/ProfilePayload.h"
+#include "zelwriter/ProfilePayload.h"
 
 namespace ZENIT::VUDA::ZEL {
 namespace {

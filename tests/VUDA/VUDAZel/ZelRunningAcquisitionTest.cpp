@@ -20,7 +20,7 @@
 #include "ZelCollectionProbe.h"
 #include "ZelTestAnalysis.h"
 #include "tests/platform/TempDir.h"
-#include "tools/zelwriter/AnalysisWriter.h"
+#include "zelwriter/AnalysisWriter.h"
 
 namespace ZENIT::VUDA::READ {
 namespace {

@@ -13,8 +13,8 @@
 #include "VUDA/VUDAGeneric/IVarTab.h"
 #include "VUDA/VUDAZel/ZelSpecProxies.h"
 #include "ZelTestSupport.h"
-#include "tools/zelwriter/LinePayload.h"
-#include "tools/zelwriter/ProfilePayload.h"
+#include "zelwriter/LinePayload.h"
+#include "zelwriter/ProfilePayload.h"
 
 namespace ZENIT::VUDA::ZEL {
 namespace {

@@ -11,8 +11,8 @@
 #include "ZelTestSupport.h"
 #include "ZRL/ZRLGeneric/MagicNumber.h"
 #include "ZRL/ZRLGeneric/VersionNumber.h"
-#include "tools/zelwriter/LinePayload.h"
-#include "tools/zelwriter/VariableTable.h"
+#include "zelwriter/LinePayload.h"
+#include "zelwriter/VariableTable.h"
 
 namespace ZENIT::VUDA::READ {
 namespace {

@@ -6,7 +6,7 @@
 #include "tests/platform/TempDir.h"
 #include "tests/tools/pelidor/JsonValue.h"
 #include "tests/tools/pelidor/PelidorRun.h"
-#include "tools/zelwriter/ZelWriterConstants.h"
+#include "zelwriter/ZelWriterConstants.h"
 
 namespace ZENIT::PELIDOR::TEST {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tools/pelidor/Command.h"
-#include "tools/zelwriter/AnalysisWriter.h"
+#include "zelwriter/AnalysisWriter.h"
 
 namespace ZENIT::PELIDOR::TEST {
 

@@ -7,8 +7,8 @@
 
 #include "ZODS-Core/DataStorageService/Tamrel/DataBlockTypes.h"
 #include "tests/platform/TempDir.h"
-#include "tests/tools/zelwriter/WrittenAnalysis.h"
-#include "tools/zelwriter/AnalysisRecords.h"
+#include "tests/zelwriter/WrittenAnalysis.h"
+#include "zelwriter/AnalysisRecords.h"
 
 namespace ZENIT::ZELGEN {
 namespace {
