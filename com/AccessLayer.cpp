@@ -35,5 +35,3 @@ SpectraAccessPtr OpenSpectraAccess(const AnalysisAccessPtr& pAnalysis) {
     }
   });
 }
-
-std::string AccessExceptionText(const RIXOBaseException& e) { return e.GetErrorMessage(); }

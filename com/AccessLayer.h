@@ -19,6 +19,3 @@ AnalysisAccessPtr OpenAnalysisAccess(const std::string& strPath);
 // A new spectra object of the analysis; it keeps the analysis alive until it is released.
 // Null when the access layer delivered none; throws the access layer's exceptions.
 SpectraAccessPtr OpenSpectraAccess(const AnalysisAccessPtr& pAnalysis);
-
-// The message text of an access-layer exception (it already names the analysis path).
-std::string AccessExceptionText(const ZENIT::CORVANEACCESS::RIXOBaseException& e);

@@ -3,7 +3,8 @@
 #include <objbase.h>
 #include <oleauto.h>
 
-#include "AccessLayer.h"
+#include "access/RIXOExceptions.h"
+
 #include "Conversions.h"
 #include "Module.h"
 #include "ResourceIds.h"
@@ -66,10 +67,10 @@ HRESULT ReportAccessException(REFCLSID clsid, REFIID riid, UINT nFallback,
     throw;
   } catch (const RIXONoAnalysisException& e) {
     if (bNoAnalysisHasText)
-      return SetError(clsid, AccessExceptionText(e), riid, E_FAIL);
+      return SetError(clsid, e.GetErrorMessage(), riid, E_FAIL);
     return SetError(clsid, nFallback, riid, E_FAIL);
   } catch (const RIXOAnalysisCorruptException& e) {
-    return SetError(clsid, AccessExceptionText(e), riid, E_FAIL);
+    return SetError(clsid, e.GetErrorMessage(), riid, E_FAIL);
   } catch (const RIXOUnexpectedException&) {
     return SetError(clsid, IDS_ERROR_UNEXPECTED, riid, E_FAIL);
   } catch (...) {

@@ -16,7 +16,7 @@ HRESULT SetError(REFCLSID clsid, const std::string& strText, REFIID riid, HRESUL
 std::wstring LoadMessage(UINT nMessage);
 
 // To be called inside a catch block: describes the exception in flight. The analysis-corrupt
-// exception gives its own text, the unexpected one message 109, the no-analysis exception its
+// exception gives its own text (the access layer's message, which names the analysis path), the unexpected one message 109, the no-analysis exception its
 // text only where bNoAnalysisHasText (opening), anything else nFallback. Returns E_FAIL.
 HRESULT ReportAccessException(REFCLSID clsid, REFIID riid, UINT nFallback,
                               bool bNoAnalysisHasText = false);
