@@ -173,4 +173,8 @@ bool operator==(const CBinary& a, const CBinary& b) noexcept {
   return a.m_nSize == 0 || std::memcmp(a.m_pData.get(), b.m_pData.get(), a.m_nSize) == 0;
 }
 
+CBinary& operator<<(CBinary& binary, const CMagicNumber& magic) {
+  return binary << magic.GetValue();
+}
+
 }  // namespace ZENIT::ZRL::GENERIC

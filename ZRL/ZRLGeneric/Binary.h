@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ZRL/ZRLGeneric/Coding.h"
+#include "ZRL/ZRLGeneric/MagicNumber.h"
 
 namespace ZENIT::ZRL::GENERIC {
 
@@ -88,5 +89,8 @@ private:
   size_t m_nSize = 0;
   size_t m_nCapacity = 0;
 };
+
+// A magic is stored as its 32-bit value.
+CBinary& operator<<(CBinary& binary, const CMagicNumber& magic);
 
 }  // namespace ZENIT::ZRL::GENERIC

@@ -1,6 +1,7 @@
 #include "ZRL/ZRLGeneric/BinaryReader.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "ZRL/ZRLGeneric/MagicNumber.h"
@@ -13,6 +14,13 @@ namespace {
 
 // The smallest stored "CString-ASCII": magic and count.
 constexpr uint32_t MIN_STORED_STRING_SIZE = 8;
+
+// As printf's "%lx".
+std::string HexText(uint32_t nValue) {
+  char szBuffer[16];
+  std::snprintf(szBuffer, sizeof szBuffer, "%lx", static_cast<unsigned long>(nValue));
+  return szBuffer;
+}
 
 }  // namespace
 
@@ -67,6 +75,18 @@ CBinaryReader& CBinaryReader::operator>>(std::vector<std::string>& vecStrings) {
   vecStrings.reserve(std::min<uint32_t>(nCount, GetRemaining() / MIN_STORED_STRING_SIZE));
   for (uint32_t i = 0; i < nCount; ++i) *this >> vecStrings.emplace_back();
   return *this;
+}
+
+CBinaryReader& operator>>(CBinaryReader& reader, const CMagicNumber& magic) {
+  uint32_t nFound = 0;
+  reader >> nFound;
+  if (nFound != magic.GetValue()) {
+    const std::string strText = "Found 0x" + HexText(nFound) + " (" +
+                                CMagicNumber::LookupName(nFound) + ") but expected 0x" +
+                                HexText(magic.GetValue()) + " (" + magic.GetName() + ")";
+    throw CZrlSuppException(ZRLERR_WRONG_MAGIC, strText);
+  }
+  return reader;
 }
 
 }  // namespace ZENIT::ZRL::GENERIC

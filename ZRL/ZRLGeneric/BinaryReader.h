@@ -72,4 +72,8 @@ private:
   uint32_t m_nOffset = 0;
 };
 
+// Reads 4 bytes and compares them with the expected magic; the bytes are consumed either way. A
+// mismatch (code 22) names both values with their registered names.
+CBinaryReader& operator>>(CBinaryReader& reader, const CMagicNumber& magic);
+
 }  // namespace ZENIT::ZRL::GENERIC

@@ -1,13 +1,9 @@
 #include "ZRL/ZRLGeneric/MagicNumber.h"
 
-#include <cstdio>
 #include <map>
 #include <mutex>
 
-#include "ZRL/ZRLGeneric/Binary.h"
-#include "ZRL/ZRLGeneric/BinaryReader.h"
 #include "ZRL/ZRLGeneric/ZrlConstants.h"
-#include "ZRL/ZRLGeneric/ZrlSuppException.h"
 
 namespace ZENIT::ZRL::GENERIC {
 
@@ -30,13 +26,6 @@ void RegisterName(uint32_t nValue, const std::string& strName) {
   SNameRegistry& registry = NameRegistry();
   std::lock_guard<std::mutex> lock(registry.mutex);
   registry.mapNames.insert_or_assign(nValue, strName);
-}
-
-// As printf's "%lx".
-std::string HexText(uint32_t nValue) {
-  char szBuffer[16];
-  std::snprintf(szBuffer, sizeof szBuffer, "%lx", static_cast<unsigned long>(nValue));
-  return szBuffer;
 }
 
 }  // namespace
@@ -63,22 +52,6 @@ std::string CMagicNumber::LookupName(uint32_t nValue) {
   std::lock_guard<std::mutex> lock(registry.mutex);
   auto it = registry.mapNames.find(nValue);
   return it != registry.mapNames.end() ? it->second : "<unknown number>";
-}
-
-CBinary& operator<<(CBinary& binary, const CMagicNumber& magic) {
-  return binary << magic.GetValue();
-}
-
-CBinaryReader& operator>>(CBinaryReader& reader, const CMagicNumber& magic) {
-  uint32_t nFound = 0;
-  reader >> nFound;
-  if (nFound != magic.GetValue()) {
-    const std::string strText = "Found 0x" + HexText(nFound) + " (" +
-                                CMagicNumber::LookupName(nFound) + ") but expected 0x" +
-                                HexText(magic.GetValue()) + " (" + magic.GetName() + ")";
-    throw CZrlSuppException(ZRLERR_WRONG_MAGIC, strText);
-  }
-  return reader;
 }
 
 const CMagicNumber& MagicCStringAscii() {

@@ -5,9 +5,6 @@
 
 namespace ZENIT::ZRL::GENERIC {
 
-class CBinary;
-class CBinaryReader;
-
 // The 32-bit tag that opens a stored record, given or derived from the record's class name by
 // NameHash. Every magic made with a name enters the process-wide name registry, so that a
 // mismatch can be reported with the names of both values. Reading a magic checks it (code 22).
@@ -27,10 +24,6 @@ public:
 private:
   uint32_t m_nValue;
 };
-
-CBinary& operator<<(CBinary& binary, const CMagicNumber& magic);
-// Reads 4 bytes and compares them with the expected magic; the bytes are consumed either way.
-CBinaryReader& operator>>(CBinaryReader& reader, const CMagicNumber& magic);
 
 // The magics of the library's own stored forms, made once on first use.
 const CMagicNumber& MagicCStringAscii();
