@@ -199,7 +199,16 @@ class Analysis:
         """
         from pelidor._plot import plot_chromatogram
 
-        return plot_chromatogram(self, kind, ms_level, ax, data)
+        if kind not in ("tic", "bpc"):
+            raise ValueError(f"kind is 'tic' or 'bpc', not {kind!r}")
+        table = self.spectra_table(data)
+        if ms_level is not None:
+            table = table[table["ms_level"] == ms_level]
+        values = table["tic"] if kind == "tic" else table["base_peak_intensity"].fillna(0.0)
+        level = "all levels" if ms_level is None else f"MS{ms_level}"
+        title = f"{self.name}: {'TIC' if kind == 'tic' else 'BPC'} ({level})"
+        ylabel = "total ion current" if kind == "tic" else "base peak intensity"
+        return plot_chromatogram(table["retention_time"], values, title, ylabel, ax)
 
 
 def open(path: str | os.PathLike[str]) -> Analysis:  # noqa: A001 - the module's entry point

@@ -121,4 +121,9 @@ class Spectrum:
         draws what the spectrum has). Needs matplotlib. Returns the axes drawn on."""
         from pelidor._plot import plot_spectrum
 
-        return plot_spectrum(self, ax, kind)
+        title = f"Spectrum {self.index + 1}: MS{self.ms_level}, {self.retention_time / 60:.2f} min"
+        if len(self.precursors):
+            title += ", precursor " + " > ".join(f"{p:.4f}" for p in self.precursors)
+        profile = (self.profile_mz, self.profile_intensity) if self.has("profile") else None
+        line = (self.mz, self.intensity) if self.has("line") else None
+        return plot_spectrum(profile, line, title, ax, kind)
