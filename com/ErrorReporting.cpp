@@ -3,7 +3,7 @@
 #include <objbase.h>
 #include <oleauto.h>
 
-#include "access/RIXOExceptions.h"
+#include "access/AccessInterfaces.h"
 
 #include "Conversions.h"
 #include "Module.h"
