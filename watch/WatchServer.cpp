@@ -20,8 +20,9 @@ namespace {
 // Spectra per event: a page that connects late catches up in pieces, so that no single write
 // holds the whole analysis in memory at once.
 constexpr size_t SPECTRA_PER_EVENT = 256;
-// A stream with nothing to send still writes a comment this often, which finds clients gone.
-constexpr auto KEEP_ALIVE = std::chrono::seconds(10);
+// A stream with nothing to send still writes a comment this often: the write that fails is what
+// tells a client gone, and frees its place within a few seconds.
+constexpr auto KEEP_ALIVE = std::chrono::seconds(2);
 // How long a reconnecting page waits, in milliseconds, told with the first event.
 constexpr int RECONNECT_MS = 1000;
 // A request's own lines must arrive, and a client must take what is written, within this time.

@@ -89,6 +89,7 @@ int RunLines(WATCH::CAcquisitionFollower& follower, const WATCH::SWatchSettings&
 
 int RunServer(WATCH::CAcquisitionFollower& follower, const REPORT::SReportHeader& header,
               const WATCH::SWatchSettings& settings, bool bOpen, std::ostream& out, std::ostream& err) {
+  if (PLATFORM::StopRequested()) return EXIT_OK;
   WATCH::CWatchServer server(settings, WATCH::WatchPage(header));
   server.Publish(follower.Analysis(), follower.Health());
   const int nPort = server.Start();
@@ -145,6 +146,8 @@ int RunWatch(const std::vector<std::string>& vecArgs, std::ostream& out, std::os
       NumberOption(arguments, "--max-clients", static_cast<double>(settings.nMaxClients), 1, 1000));
   const std::string& strPath = arguments.vecOperands.front();
 
+  // From here a stop request ends the command at its next check, with exit status 0.
+  PLATFORM::CatchStopRequests();
   const REPORT::SReportHeader header = ReadHeaderFields(strPath);
   std::optional<WATCH::CAcquisitionFollower> follower;
   try {
@@ -153,7 +156,6 @@ int RunWatch(const std::vector<std::string>& vecArgs, std::ostream& out, std::os
     err << ErrorLine(WATCH_NAME, TextFromPath(e.what())) << '\n';
     return EXIT_CANNOT_OPEN;
   }
-  PLATFORM::CatchStopRequests();
   if (arguments.Has("--lines")) return RunLines(*follower, settings, out, err);
   return RunServer(*follower, header, settings, arguments.Has("--open"), out, err);
 }
