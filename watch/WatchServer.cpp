@@ -135,7 +135,12 @@ struct CWatchServer::SImpl {
         "text/event-stream; charset=utf-8",
         [this, spSlot, spStream](size_t, httplib::DataSink& sink) {
           const std::string strEvents = NextEvents(*spStream);
-          if (strEvents.empty()) return false;
+          if (strEvents.empty()) {
+            // Stopping: the stream ends properly, so the page sees an end, not a broken answer,
+            // and reconnects.
+            sink.done();
+            return true;
+          }
           return sink.write(strEvents.data(), strEvents.size());
         });
   }
@@ -170,6 +175,11 @@ struct CWatchServer::SImpl {
       response.set_content(strPage, "text/html; charset=utf-8");
     });
     server.Get("/events", [this](const httplib::Request& request, httplib::Response& response) {
+      // This library compresses every text/* answer a client accepts compressed, and a
+      // compressor holds the events back until it has enough to compress: the page would get
+      // nothing until the stream ends. The request is the server's own object, made for this
+      // exchange and not const where it lives; forgetting what it accepts keeps the stream plain.
+      const_cast<httplib::Request&>(request).headers.erase("Accept-Encoding");
       ServeEvents(request, response);
     });
     server.Get("/health", [this](const httplib::Request&, httplib::Response& response) {
