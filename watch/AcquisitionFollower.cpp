@@ -29,32 +29,48 @@ CAcquisitionFollower::CAcquisitionFollower(const std::string& strPath, const REP
     : m_strPath(strPath), m_pReader(std::make_unique<EXPORT::CAnalysisReader>(strPath)), m_alerts(alerts),
       m_lastGrowth(CClock::now()) {
   m_analysis.header = header;
-  Poll(m_lastGrowth);
+  // Read before the first count, so that a finished analysis is known as such at once.
+  const bool bFinished = ReadFinished();
+  ReadNewSpectra();
+  if (bFinished) CheckFinishedContainer();
 }
 
 CAcquisitionFollower::~CAcquisitionFollower() = default;
 
 size_t CAcquisitionFollower::Poll(CClock::time_point now) {
   if (IsFinished()) return 0;
-  // The state is read before counting: when it already says finished, the count taken after it
-  // holds every spectrum the acquisition wrote.
-  bool bFinished = false;
-  try {
-    bFinished = PELIDOR::ReadAcquisitionState(m_strPath) == PELIDOR::EAcquisitionState::Finished;
-  } catch (const std::exception&) {
-    // A record caught mid-rewrite reads again at the next poll; the count below still holds.
-  }
-  const int32_t nCount = m_pReader->Refresh();
   const size_t nBefore = m_analysis.Count();
-  for (auto i = static_cast<int32_t>(nBefore); i < nCount; ++i)
-    REPORT::AppendSpectrum(*m_pReader, i, REPORT::SReportOptions{}, m_analysis, m_scratch);
-  if (m_analysis.Count() > nBefore) m_lastGrowth = now;
-  if (bFinished) {
-    const PELIDOR::SContainerReport report = PELIDOR::CheckContainer(m_strPath, false);
-    m_eState = report.IsClean() ? EContainerState::Intact : EContainerState::Damaged;
-    m_strIntegrity = IntegrityText(report);
+  ReadNewSpectra();
+  // A count that grew says the acquisition runs; only one that did not is worth reading the
+  // record for (which costs a reading of the container's sessions). When the record says
+  // finished, a count taken after reading it holds every spectrum the acquisition wrote.
+  if (m_analysis.Count() == nBefore && ReadFinished()) {
+    ReadNewSpectra();
+    CheckFinishedContainer();
   }
+  if (m_analysis.Count() > nBefore) m_lastGrowth = now;
   return m_analysis.Count() - nBefore;
+}
+
+void CAcquisitionFollower::ReadNewSpectra() {
+  const int32_t nCount = m_pReader->Refresh();
+  for (auto i = static_cast<int32_t>(m_analysis.Count()); i < nCount; ++i)
+    REPORT::AppendSpectrum(*m_pReader, i, REPORT::SReportOptions{}, m_analysis, m_scratch);
+}
+
+void CAcquisitionFollower::CheckFinishedContainer() {
+  const PELIDOR::SContainerReport report = PELIDOR::CheckContainer(m_strPath, false);
+  m_eState = report.IsClean() ? EContainerState::Intact : EContainerState::Damaged;
+  m_strIntegrity = IntegrityText(report);
+}
+
+bool CAcquisitionFollower::ReadFinished() const {
+  try {
+    return PELIDOR::ReadAcquisitionState(m_strPath) == PELIDOR::EAcquisitionState::Finished;
+  } catch (const std::exception&) {
+    // Read again at the next poll; what the count says meanwhile holds.
+    return false;
+  }
 }
 
 SHealth CAcquisitionFollower::Health(CClock::time_point now) const {

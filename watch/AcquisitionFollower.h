@@ -18,9 +18,10 @@ namespace ZENIT::WATCH {
 
 // Follows one analysis while an acquisition may still be writing it: each Poll counts the
 // spectra again through the access layer (which hands out only spectra whose blocks are all on
-// disk) and reads those counted since into the page's columns. Once the analysis record says the
-// acquisition has stopped, the count taken after reading that is final, the container is checked
-// once, and Poll reads nothing more. Not thread-safe: one thread polls.
+// disk) and reads those counted since into the page's columns. When a count did not grow, the
+// analysis record is read: once it says the acquisition has stopped, the count taken after it is
+// final, the container is checked once, and Poll reads nothing more. Not thread-safe: one thread
+// polls.
 class CAcquisitionFollower {
 public:
   using CClock = std::chrono::steady_clock;
@@ -40,6 +41,10 @@ public:
   SHealth Health(CClock::time_point now = CClock::now()) const;
 
 private:
+  void ReadNewSpectra();
+  bool ReadFinished() const;
+  void CheckFinishedContainer();
+
   std::string m_strPath;
   std::unique_ptr<EXPORT::CAnalysisReader> m_pReader;
   REPORT::SReportAnalysis m_analysis;

@@ -137,16 +137,21 @@ class Analysis:
             raise ValueError(f"timeout must be None or a number of seconds >= 0, not {timeout!r}")
         position = 0
         last_new = time.monotonic()
+        # Once the acquisition's state says finished, a count taken after it holds every spectrum
+        # written. Reading the state costs a reading of the container's sessions: it is read first
+        # (a finished analysis ends at once) and then only when a count did not grow.
+        finished = not _core.acquiring(self.path)
         while True:
-            # The state is read before counting: once it says finished, this count is the last.
-            running = _core.acquiring(self.path)
             count = self.refresh()
+            if not finished and count == position and not _core.acquiring(self.path):
+                finished = True
+                count = self.refresh()
             if position < count:
                 while position < count:
                     yield self._spectrum(position)
                     position += 1
                 last_new = time.monotonic()
-            if not running:
+            if finished:
                 return
             waited = time.monotonic() - last_new
             if timeout is not None and waited >= timeout:
