@@ -31,6 +31,7 @@ constexpr time_t SOCKET_TIMEOUT_SECONDS = 5;
 constexpr size_t SPARE_THREADS = 8;
 // Bodies are refused beyond this: nothing served takes one.
 constexpr size_t MAX_BODY = 1024;
+constexpr time_t IDLE_CHECK_MICROSECONDS = 100000;
 
 bool IsLoopback(const std::string& strAddress) {
   return strAddress == "127.0.0.1" || strAddress == "::1" || strAddress == "localhost";
@@ -152,6 +153,9 @@ struct CWatchServer::SImpl {
     server.set_keep_alive_max_count(100);
     server.set_keep_alive_timeout(SOCKET_TIMEOUT_SECONDS);
     server.set_payload_max_length(MAX_BODY);
+    // The accepting thread waits this long at most before it looks whether it is to stop: a
+    // stop that comes before it has entered its wait would otherwise leave it waiting forever.
+    server.set_idle_interval(0, IDLE_CHECK_MICROSECONDS);
 
     server.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
       response.set_header("X-Content-Type-Options", "nosniff");
@@ -217,7 +221,13 @@ int CWatchServer::Start() {
                              " (in use, or not an address of this machine)");
   }
   impl.bStarted = true;
-  impl.thread = std::thread([&impl] { impl.server.listen_after_bind(); });
+  auto spEnded = std::make_shared<std::atomic<bool>>(false);
+  impl.thread = std::thread([&impl, spEnded] {
+    impl.server.listen_after_bind();
+    spEnded->store(true);
+  });
+  // Returns once the server accepts, so that a Stop right after cannot overtake the start.
+  while (!impl.server.is_running() && !spEnded->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return nPort;
 }
 

@@ -48,6 +48,12 @@ double NumberOption(const SArguments& arguments, const std::string& strOption, d
   return dValue;
 }
 
+int WholeOption(const SArguments& arguments, const std::string& strOption, int nDefault, int nLow, int nHigh) {
+  const double dValue = NumberOption(arguments, strOption, nDefault, nLow, nHigh);
+  if (dValue != std::floor(dValue)) throw CUsageError(strOption + " needs a whole number");
+  return static_cast<int>(dValue);
+}
+
 // Waits for the time, or less when a stop is requested; false then.
 bool WaitUnlessStopped(std::chrono::duration<double> wait) {
   const auto end = std::chrono::steady_clock::now() + wait;
@@ -131,9 +137,7 @@ int RunWatch(const std::vector<std::string>& vecArgs, std::ostream& out, std::os
                      {"--port", "--bind", "--poll", "--stall", "--tic-fraction", "--ms1-run", "--max-clients"},
                      {"analysis directory"});
   WATCH::SWatchSettings settings;
-  const double dPort = NumberOption(arguments, "--port", settings.nPort, 0, 65535);
-  if (dPort != std::floor(dPort)) throw CUsageError("--port needs a whole number");
-  settings.nPort = static_cast<int>(dPort);
+  settings.nPort = WholeOption(arguments, "--port", settings.nPort, 0, 65535);
   if (const auto it = arguments.mapValues.find("--bind"); it != arguments.mapValues.end()) {
     if (it->second.empty()) throw CUsageError("--bind needs an address");
     settings.strAddress = it->second;
@@ -141,9 +145,9 @@ int RunWatch(const std::vector<std::string>& vecArgs, std::ostream& out, std::os
   settings.dPollSeconds = NumberOption(arguments, "--poll", settings.dPollSeconds, 0.05, 3600);
   settings.alerts.dStallSeconds = NumberOption(arguments, "--stall", settings.alerts.dStallSeconds, 0, 86400);
   settings.alerts.dTicFraction = NumberOption(arguments, "--tic-fraction", settings.alerts.dTicFraction, 0, 1);
-  settings.alerts.nMs1Run = static_cast<int32_t>(NumberOption(arguments, "--ms1-run", settings.alerts.nMs1Run, 0, 1000000));
-  settings.nMaxClients = static_cast<size_t>(
-      NumberOption(arguments, "--max-clients", static_cast<double>(settings.nMaxClients), 1, 1000));
+  settings.alerts.nMs1Run = WholeOption(arguments, "--ms1-run", settings.alerts.nMs1Run, 0, 1000000);
+  settings.nMaxClients =
+      static_cast<size_t>(WholeOption(arguments, "--max-clients", static_cast<int>(settings.nMaxClients), 1, 1000));
   const std::string& strPath = arguments.vecOperands.front();
 
   // From here a stop request ends the command at its next check, with exit status 0.

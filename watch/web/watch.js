@@ -29,7 +29,11 @@
   let renderTimer = 0;
   let healthAt = 0;
 
-  $('live-follow').addEventListener('change', (e) => { follow = e.target.checked; render(); });
+  $('live-follow').addEventListener('change', (e) => {
+    follow = e.target.checked;
+    shownByUs = view.state.spectrum;  // what is shown now was the user's pick, not a new one
+    render();
+  });
 
   function append(chunk) {
     const have = a.rt.length;

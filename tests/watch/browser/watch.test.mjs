@@ -27,6 +27,7 @@ test('the page grows to the final count and raises the alert while the writer st
   try {
     const counts = new Set();
     let alertAt = -1;
+    let picked = -1;
     const deadline = Date.now() + 60000;
     for (;;) {
       const state = await page.evaluate(() => ({
@@ -35,7 +36,12 @@ test('the page grows to the final count and raises the alert while the writer st
         stall: document.querySelectorAll('#live-alerts li[data-kind="stall"]').length,
       }));
       counts.add(state.count);
-      if (state.stall && alertAt < 0) alertAt = state.count;
+      if (state.stall && alertAt < 0) {
+        alertAt = state.count;
+        // The user steps back one spectrum during the pause: the page stops following the newest.
+        await page.keyboard.press('ArrowLeft');
+        picked = await page.evaluate(() => window.pelidorReport.state.spectrum);
+      }
       if (state.finished && state.count === 60) break;
       assert.ok(Date.now() < deadline, `not finished: ${JSON.stringify(state)}`);
       await sleep(100);
@@ -63,8 +69,13 @@ test('the page grows to the final count and raises the alert while the writer st
     assert.equal(view.level, 1);
     assert.deepEqual(view.x, ms1);
     assert.equal(view.mapPoints, expected.filter((s) => s.msms_level > 0).length);
-    assert.equal(view.spectrum, 59);  // it follows the newest spectrum
     assert.equal(view.count, 'of 60');
+    // The spectrum the user picked stays shown; following again shows the newest.
+    assert.ok(picked >= 0 && picked < alertAt, `picked ${picked}`);
+    assert.equal(view.spectrum, picked);
+    assert.equal(await page.isChecked('#live-follow'), false);
+    await page.check('#live-follow');
+    await page.waitForFunction(() => window.pelidorReport.state.spectrum === 59);
     assert.equal(view.badge, 'container intact');
     assert.deepEqual(problems, []);
   } finally {
@@ -76,7 +87,7 @@ test('the page grows to the final count and raises the alert while the writer st
 
 test('the page reconnects to a restarted server and neither loses nor repeats a spectrum', async () => {
   const path = join(work, 'restart.d');
-  const writer = await startWriter(path, '-n', '40', '--per-session', '2', '--interval', '150');
+  const writer = await startWriter(path, '-n', '40', '--per-session', '2', '--interval', '300');
   let watch = await startWatch(path, '--port', '0', '--poll', '0.2');
   const { page, problems } = await openPage(browser, watch.url);
   try {

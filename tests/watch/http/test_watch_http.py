@@ -189,13 +189,22 @@ class Lifetime(WatchTestCase):
             self.assertIn("other machines may reach", process.stderr.readline())
         finally:
             process.terminate()
-            self.assertEqual(process.wait(timeout=10), 0)
+            try:
+                status = process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+                raise
+            process.stdout.close()
+            process.stderr.close()
+        self.assertEqual(status, 0)
 
     def test_command_line_errors(self) -> None:
         path = str(self.finished_analysis())
         cases = [
             (["--port", "abc"], 64), (["--port", "70000"], 64), (["--port", "1.5"], 64), (["--poll", "0"], 64),
-            (["--tic-fraction", "2"], 64), (["--bogus"], 64), ([], 64),
+            (["--tic-fraction", "2"], 64), (["--ms1-run", "2.5"], 64), (["--max-clients", "0"], 64),
+            (["--bogus"], 64), ([], 64),
         ]
         for options, expected in cases:
             with self.subTest(options):
