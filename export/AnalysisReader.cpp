@@ -87,6 +87,11 @@ CAnalysisReader::~CAnalysisReader() {
   CORVANEACCESS::DestroyAnalysisAccess(m_pAnalysis);
 }
 
+int32_t CAnalysisReader::Refresh() {
+  m_nSpectra = Call([&] { return m_pSpectra->GetNumberOfSpectra(); });
+  return m_nSpectra;
+}
+
 std::string CAnalysisReader::GetAnalysisName() {
   return Call([&] { return TextFromPath(m_pAnalysis->GetAnalysisName()); });
 }

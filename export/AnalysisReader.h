@@ -38,8 +38,8 @@ public:
 
 // One analysis read through the access layer, with the layer's exceptions turned into
 // std::runtime_error. Each object opens the analysis for itself, so objects on different threads
-// share nothing. The number of spectra is read once, at opening: a running acquisition is
-// exported as far as it had come then.
+// share nothing. The number of spectra is read at opening: a running acquisition is exported as
+// far as it had come then, unless Refresh counts again.
 class CAnalysisReader {
 public:
   explicit CAnalysisReader(const std::string& strPath);
@@ -48,6 +48,9 @@ public:
   CAnalysisReader& operator=(const CAnalysisReader&) = delete;
 
   int32_t GetSpectrumCount() const noexcept { return m_nSpectra; }
+  // Counts again through the access layer, taking in the spectra a running acquisition has
+  // written completely since; returns the new count.
+  int32_t Refresh();
   // The analysis name (the directory's name, as the command line spelt it) as UTF-8.
   std::string GetAnalysisName();
   // Seconds since 1970-01-01 UTC.

@@ -48,36 +48,42 @@ SReportAnalysis GatherAnalysis(const std::string& strPath, const SReportHeader& 
   analysis.vecBasePeakIntensity.reserve(nCount);
   analysis.vecBasePeakMz.reserve(nCount);
   analysis.vecPrecursorMz.reserve(nCount);
-  analysis.vecLines.resize(nCount);
-  if (options.bProfiles) analysis.vecProfiles.resize(nCount);
+  analysis.vecLines.reserve(nCount);
+  if (options.bProfiles) analysis.vecProfiles.reserve(nCount);
 
   EXPORT::SExportSpectrum spectrum;
   for (int32_t i = 0; i < nCount; ++i) {
-    const bool bFound = reader.Read(i, EXPORT::EDataChoice::LineElseProfile, spectrum);
-    const EXPORT::SSpectrumFigures figures = EXPORT::ComputeFigures(spectrum);
-    analysis.vecRetentionTime.push_back(spectrum.dRetentionTime);
-    analysis.vecMsLevel.push_back(spectrum.nMsLevel);
-    analysis.vecTotalIonCurrent.push_back(figures.dTotalIonCurrent);
-    analysis.vecBasePeakIntensity.push_back(figures.dBasePeakIntensity);
-    analysis.vecBasePeakMz.push_back(figures.dBasePeakMz);
-    analysis.vecPrecursorMz.push_back(spectrum.vecPrecursors.empty() ? 0.0 : spectrum.vecPrecursors.back());
-    const bool bLine = bFound && spectrum.bCentroid;
-    if (bLine) {
-      // Copied, not moved: the reader's arrays keep the capacity of the largest spectrum so far,
-      // which thousands of kept line spectra would all carry.
-      analysis.vecLines[i].vecMz.assign(spectrum.vecMz.begin(), spectrum.vecMz.end());
-      analysis.vecLines[i].vecIntensity.assign(spectrum.vecIntensity.begin(), spectrum.vecIntensity.end());
-    }
-    if (options.bProfiles) {
-      // Without a line spectrum the profile is what has just been read.
-      const bool bProfile = bLine ? reader.Read(i, EXPORT::EDataChoice::Profile, spectrum) : bFound;
-      if (bProfile) analysis.vecProfiles[i] = Downsampled(spectrum, options.nProfileBudget);
-    }
+    AppendSpectrum(reader, i, options, analysis, spectrum);
     if (pProgress && ((i + 1) % PROGRESS_STEP == 0 || i + 1 == nCount))
       pProgress->SpectraDone((i + 1) % PROGRESS_STEP == 0 ? PROGRESS_STEP : (i + 1) % PROGRESS_STEP);
   }
   if (pProgress) pProgress->FileDone();
   return analysis;
+}
+
+void AppendSpectrum(EXPORT::CAnalysisReader& reader, int32_t nIndex, const SReportOptions& options,
+                    SReportAnalysis& analysis, EXPORT::SExportSpectrum& spectrum) {
+  const bool bFound = reader.Read(nIndex, EXPORT::EDataChoice::LineElseProfile, spectrum);
+  const EXPORT::SSpectrumFigures figures = EXPORT::ComputeFigures(spectrum);
+  analysis.vecRetentionTime.push_back(spectrum.dRetentionTime);
+  analysis.vecMsLevel.push_back(spectrum.nMsLevel);
+  analysis.vecTotalIonCurrent.push_back(figures.dTotalIonCurrent);
+  analysis.vecBasePeakIntensity.push_back(figures.dBasePeakIntensity);
+  analysis.vecBasePeakMz.push_back(figures.dBasePeakMz);
+  analysis.vecPrecursorMz.push_back(spectrum.vecPrecursors.empty() ? 0.0 : spectrum.vecPrecursors.back());
+  SPeaks& line = analysis.vecLines.emplace_back();
+  const bool bLine = bFound && spectrum.bCentroid;
+  if (bLine) {
+    // Copied, not moved: the reader's arrays keep the capacity of the largest spectrum so far,
+    // which thousands of kept line spectra would all carry.
+    line.vecMz.assign(spectrum.vecMz.begin(), spectrum.vecMz.end());
+    line.vecIntensity.assign(spectrum.vecIntensity.begin(), spectrum.vecIntensity.end());
+  }
+  if (options.bProfiles) {
+    // Without a line spectrum the profile is what has just been read.
+    const bool bProfile = bLine ? reader.Read(nIndex, EXPORT::EDataChoice::Profile, spectrum) : bFound;
+    analysis.vecProfiles.push_back(bProfile ? Downsampled(spectrum, options.nProfileBudget) : SPeaks{});
+  }
 }
 
 }  // namespace ZENIT::REPORT

@@ -7,6 +7,8 @@
 
 namespace ZENIT::EXPORT {
 class IConvertProgress;
+class CAnalysisReader;
+struct SExportSpectrum;
 }
 
 namespace ZENIT::REPORT {
@@ -60,5 +62,11 @@ struct SReportOptions {
 // cannot be opened, std::runtime_error for a failure while reading.
 SReportAnalysis GatherAnalysis(const std::string& strPath, const SReportHeader& header, const SReportOptions& options,
                                EXPORT::IConvertProgress* pProgress = nullptr);
+
+// Reads the spectrum at nIndex (the next one: nIndex == analysis.Count()) and appends it to the
+// columns, so that an analysis still being acquired grows as the report reads it whole. scratch
+// holds the arrays between calls. Throws std::runtime_error for a failure while reading.
+void AppendSpectrum(EXPORT::CAnalysisReader& reader, int32_t nIndex, const SReportOptions& options,
+                    SReportAnalysis& analysis, EXPORT::SExportSpectrum& scratch);
 
 }  // namespace ZENIT::REPORT

@@ -1,8 +1,11 @@
 #include "report/ReportJson.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <span>
+#include <utility>
 
 namespace ZENIT::REPORT {
 
@@ -57,7 +60,7 @@ public:
   }
 
   template <class T, class F>
-  void Array(const std::vector<T>& vec, F&& fnValue) {
+  void Array(std::span<const T> vec, F&& fnValue) {
     Raw("[");
     for (size_t i = 0; i < vec.size(); ++i) {
       if (i) Raw(",");
@@ -65,11 +68,15 @@ public:
     }
     Raw("]");
   }
+  template <class T, class F>
+  void Array(const std::vector<T>& vec, F&& fnValue) {
+    Array(std::span<const T>(vec), std::forward<F>(fnValue));
+  }
 
-  void MzArray(const std::vector<double>& vec) {
+  void MzArray(std::span<const double> vec) {
     Array(vec, [&](double d) { Fixed(d, MZ_DECIMALS); });
   }
-  void IntensityArray(const std::vector<double>& vec) {
+  void IntensityArray(std::span<const double> vec) {
     Array(vec, [&](double d) { Significant(d, INTENSITY_DIGITS); });
   }
   // A spectrum's points as [[m/z...],[intensity...]], or null without any.
@@ -113,37 +120,44 @@ void WriteHeader(CJsonOut& json, const SReportAnalysis& analysis) {
   json.Raw("}}");
 }
 
+// The spectrum columns of entries [nFirst, nLast), each a key of the object being written.
+void WriteColumns(CJsonOut& json, const SReportAnalysis& analysis, size_t nFirst, size_t nLast) {
+  const size_t nCount = nLast - nFirst;
+  auto slice = [&](const auto& vec) { return std::span(vec).subspan(nFirst, nCount); };
+  json.Key("rt");
+  json.Array(slice(analysis.vecRetentionTime), [&](double d) { json.Fixed(d, MZ_DECIMALS); });
+  json.Raw(",");
+  json.Key("level");
+  json.Array(slice(analysis.vecMsLevel), [&](int32_t n) { json.Integer(n); });
+  json.Raw(",");
+  json.Key("tic");
+  json.IntensityArray(slice(analysis.vecTotalIonCurrent));
+  json.Raw(",");
+  json.Key("bpi");
+  json.IntensityArray(slice(analysis.vecBasePeakIntensity));
+  json.Raw(",");
+  json.Key("bpmz");
+  json.MzArray(slice(analysis.vecBasePeakMz));
+  json.Raw(",");
+  json.Key("precursor");
+  json.MzArray(slice(analysis.vecPrecursorMz));
+  json.Raw(",");
+  json.Key("lines");
+  json.Array(slice(analysis.vecLines), [&](const SPeaks& peaks) { json.Peaks(peaks); });
+  json.Raw(",");
+  json.Key("profiles");
+  if (analysis.bProfiles)
+    json.Array(slice(analysis.vecProfiles), [&](const SPeaks& peaks) { json.Peaks(peaks); });
+  else
+    json.Raw("null");
+}
+
 void WriteAnalysis(CJsonOut& json, const SReportAnalysis& analysis) {
   json.Raw("{");
   json.Key("header");
   WriteHeader(json, analysis);
   json.Raw(",");
-  json.Key("rt");
-  json.Array(analysis.vecRetentionTime, [&](double d) { json.Fixed(d, MZ_DECIMALS); });
-  json.Raw(",");
-  json.Key("level");
-  json.Array(analysis.vecMsLevel, [&](int32_t n) { json.Integer(n); });
-  json.Raw(",");
-  json.Key("tic");
-  json.IntensityArray(analysis.vecTotalIonCurrent);
-  json.Raw(",");
-  json.Key("bpi");
-  json.IntensityArray(analysis.vecBasePeakIntensity);
-  json.Raw(",");
-  json.Key("bpmz");
-  json.MzArray(analysis.vecBasePeakMz);
-  json.Raw(",");
-  json.Key("precursor");
-  json.MzArray(analysis.vecPrecursorMz);
-  json.Raw(",");
-  json.Key("lines");
-  json.Array(analysis.vecLines, [&](const SPeaks& peaks) { json.Peaks(peaks); });
-  json.Raw(",");
-  json.Key("profiles");
-  if (analysis.bProfiles)
-    json.Array(analysis.vecProfiles, [&](const SPeaks& peaks) { json.Peaks(peaks); });
-  else
-    json.Raw("null");
+  WriteColumns(json, analysis, 0, analysis.Count());
   json.Raw("}");
 }
 
@@ -190,6 +204,25 @@ void WriteReportJson(const std::vector<SReportAnalysis>& vecAnalyses, const FnWr
   json.Raw("{");
   json.Key("analyses");
   json.Array(vecAnalyses, [&](const SReportAnalysis& analysis) { WriteAnalysis(json, analysis); });
+  json.Raw("}");
+  json.Flush();
+}
+
+void WriteHeaderJson(const SReportAnalysis& analysis, const FnWrite& fnWrite) {
+  CJsonOut json(fnWrite);
+  WriteHeader(json, analysis);
+  json.Flush();
+}
+
+void WriteSpectraJson(const SReportAnalysis& analysis, size_t nFirst, size_t nLast, const FnWrite& fnWrite) {
+  nLast = std::min(nLast, analysis.Count());
+  nFirst = std::min(nFirst, nLast);
+  CJsonOut json(fnWrite);
+  json.Raw("{");
+  json.Key("first");
+  json.Integer(static_cast<long long>(nFirst));
+  json.Raw(",");
+  WriteColumns(json, analysis, nFirst, nLast);
   json.Raw("}");
   json.Flush();
 }

@@ -12,6 +12,7 @@ namespace {
 // The template's slots, each filled by one writer.
 constexpr std::string_view SLOT_TITLE = "{{TITLE}}";
 constexpr std::string_view SLOT_DATA = "{{DATA}}";
+constexpr std::string_view SLOT_LIVE = "{{LIVE}}";
 
 std::string HtmlText(std::string_view sv) {
   std::string strOut;
@@ -34,7 +35,7 @@ std::string PageTitle(const std::vector<SReportAnalysis>& vecAnalyses) {
   return std::to_string(vecAnalyses.size()) + " analyses - Pelidor report";
 }
 
-void WriteReportPage(const std::vector<SReportAnalysis>& vecAnalyses, const FnWrite& fnWrite) {
+void WriteReportPage(const std::vector<SReportAnalysis>& vecAnalyses, const FnWrite& fnWrite, std::string_view svLive) {
   std::string_view svRest = REPORT_PAGE_TEMPLATE;
   while (!svRest.empty()) {
     const size_t nSlot = svRest.find("{{");
@@ -50,6 +51,9 @@ void WriteReportPage(const std::vector<SReportAnalysis>& vecAnalyses, const FnWr
     } else if (svRest.starts_with(SLOT_DATA)) {
       WriteReportJson(vecAnalyses, fnWrite);
       svRest.remove_prefix(SLOT_DATA.size());
+    } else if (svRest.starts_with(SLOT_LIVE)) {
+      fnWrite(svLive);
+      svRest.remove_prefix(SLOT_LIVE.size());
     } else {
       // Not a slot: the embedded library's own text.
       fnWrite(svRest.substr(0, 2));

@@ -19,6 +19,7 @@
 #include "python/ext/PyErrors.h"
 #include "export/ConversionBatch.h"
 #include "export/ConvertCommandLine.h"
+#include "inspect/AcquisitionState.h"
 #include "inspect/AnalysisVerification.h"
 
 namespace nb = nanobind;
@@ -137,6 +138,12 @@ nb::dict Table(CPyAnalysis& analysis, int nMode) {
   return columns;
 }
 
+// Whether the acquisition is still writing the analysis, read afresh from its record.
+bool Acquiring(const std::string& strPath) {
+  nb::gil_scoped_release release;
+  return PELIDOR::ReadAcquisitionState(strPath) == PELIDOR::EAcquisitionState::Running;
+}
+
 nb::dict Verify(const std::string& strPath) {
   PELIDOR::SVerification verification;
   {
@@ -217,6 +224,7 @@ NB_MODULE(_core, m) {
       .def("table", &Table, "mode"_a);
 
   m.def("verify", &Verify, "path"_a);
+  m.def("acquiring", &Acquiring, "path"_a);
   m.def("convert", &Convert, "args"_a);
   m.def("read_all_through_access", &ReadAllThroughAccess, "path"_a, Release());
 }

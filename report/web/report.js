@@ -136,8 +136,9 @@
     const h = a.header;
     $('analysis-name').textContent = h.name;
     const badge = $('integrity');
-    badge.textContent = h.intact ? 'container intact' : 'container damaged';
-    badge.className = 'badge ' + (h.intact ? 'good' : 'bad');
+    // A live page names the container's state itself while the acquisition writes it.
+    badge.textContent = h.state || (h.intact ? 'container intact' : 'container damaged');
+    badge.className = 'badge ' + (h.state === 'being written' ? 'live' : h.intact ? 'good' : 'bad');
     const levels = Object.entries(h.levels).map(([level, n]) => `MS${level}: ${count(n)}`).join(' · ');
     let rtRange = '–';
     if (a.rt.length) {
@@ -182,7 +183,8 @@
     }
   }
 
-  function showChromatogram() {
+  // With keep, a chart already drawn takes the new points and keeps its zoom (a page that grows).
+  function showChromatogram(keep) {
     const a = state.analysis;
     for (const b of $('levels').children) b.classList.toggle('on', Number(b.dataset.level) === state.level);
     for (const b of $('traces').children) b.classList.toggle('on', b.dataset.trace === state.trace);
@@ -190,6 +192,10 @@
     const values = a[state.trace];
     const data = [chromatogramOrder.map((i) => a.rt[i]), chromatogramOrder.map((i) => values[i])];
     const colour = levelColour(state.level);
+    if (keep && plots.chromatogram && data[0].length) {
+      plots.chromatogram.setData(data);
+      return;
+    }
     let firstDraw = true;
     const u = replacePlot('chromatogram', {
       height: 260,
@@ -272,12 +278,16 @@
   }
 
   // ---- MS/MS map
-  function showMap() {
+  function showMap(keep) {
     const a = state.analysis;
     mapOrder = byRetentionTime(a, a.level.map((l, i) => (l >= 2 && a.precursor[i] > 0 ? i : -1)).filter((i) => i >= 0));
     const levels = [...new Set(mapOrder.map((i) => a.level[i]))].sort((p, q) => p - q);
     const data = [mapOrder.map((i) => a.rt[i]), ...levels.map((l) => mapOrder.map((i) => (a.level[i] === l ? a.precursor[i] : null)))];
     $('map-note').textContent = mapOrder.length ? '' : 'This analysis has no fragment spectra.';
+    if (keep && plots.map && mapOrder.length && plots.map.series.length === levels.length + 1) {
+      plots.map.setData(data);
+      return;
+    }
     const u = replacePlot('map', {
       height: 260,
       scales: { x: { time: false, range: padded }, y: { range: padded } },
@@ -360,7 +370,23 @@
   });
 
   if (report.analyses.length) showAnalysis(0);
-  // For scripts that drive the page (and its browser tests): the charts and what is shown.
-  window.pelidorReport = { plots, state, showSpectrum };
+  // A live page appends spectra to the analysis shown and calls this: the charts take the new
+  // points, the spectrum shown stays (the first one is shown when there was none).
+  function grow() {
+    const a = state.analysis;
+    showHeader(a);
+    if ([...$('levels').children].map((b) => b.dataset.level).join() !== Object.keys(a.header.levels).join()) {
+      showLevelChoices(a);
+      if (!(String(state.level) in a.header.levels)) state.level = Number(Object.keys(a.header.levels)[0] || 1);
+    }
+    $('spectrum-count').textContent = `of ${count(a.rt.length)}`;
+    $('spectrum-number').max = a.rt.length;
+    showChromatogram(true);
+    showMap(true);
+  }
+
+  // For scripts that drive the page (its browser tests, a live page): the data, the charts and
+  // what is shown.
+  window.pelidorReport = { report, plots, state, showSpectrum, grow };
   document.body.dataset.ready = 'true';
 })();

@@ -103,5 +103,43 @@ TEST(ReportPage, NonFiniteNumbersAreNull) {
   EXPECT_TRUE(data["analyses"][0]["rt"][1].IsNull());
 }
 
+TEST(ReportPage, SpectraOfARangeAreThatSliceOfTheWholeDocument) {
+  SReportAnalysis analysis = TwoSpectra("three");
+  analysis.vecRetentionTime.push_back(5.0);
+  analysis.vecMsLevel.push_back(3);
+  analysis.vecTotalIonCurrent.push_back(7.0);
+  analysis.vecBasePeakIntensity.push_back(7.0);
+  analysis.vecBasePeakMz.push_back(500.0);
+  analysis.vecPrecursorMz.push_back(700.5);
+  analysis.vecLines.push_back({{500.0}, {7.0}});
+  std::string strWhole;
+  WriteReportJson({analysis}, [&](std::string_view sv) { strWhole += sv; });
+  const SJsonValue whole = ParseJson(strWhole)["analyses"][0];
+
+  struct SCase {
+    size_t nFirst, nLast, nExpectedFirst, nExpectedCount;
+  };
+  // Ranges beyond the spectra are cut to those there are: a page asking past the end gets none.
+  const SCase cases[] = {{0, 3, 0, 3}, {1, 3, 1, 2}, {2, 99, 2, 1}, {3, 3, 3, 0}, {7, 9, 3, 0}, {2, 1, 1, 0}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.nFirst) + ".." + std::to_string(c.nLast));
+    std::string strJson;
+    WriteSpectraJson(analysis, c.nFirst, c.nLast, [&](std::string_view sv) { strJson += sv; });
+    const SJsonValue part = ParseJson(strJson);
+    EXPECT_EQ(part["first"].dValue, static_cast<double>(c.nExpectedFirst));
+    for (const char* pszColumn : {"rt", "level", "tic", "bpi", "bpmz", "precursor", "lines"}) {
+      SCOPED_TRACE(pszColumn);
+      ASSERT_EQ(part[pszColumn].vecElements.size(), c.nExpectedCount);
+      for (size_t i = 0; i < c.nExpectedCount; ++i) {
+        const SJsonValue& value = part[pszColumn][i];
+        const SJsonValue& expected = whole[pszColumn][c.nExpectedFirst + i];
+        if (expected.eKind == SJsonValue::EKind::Number) EXPECT_EQ(value.dValue, expected.dValue);
+        else EXPECT_EQ(value.vecElements.size(), expected.vecElements.size());
+      }
+    }
+    EXPECT_TRUE(part["profiles"].IsNull());
+  }
+}
+
 }  // namespace
 }  // namespace ZENIT::REPORT

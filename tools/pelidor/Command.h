@@ -38,5 +38,6 @@ extern const SCommand VERIFY_COMMAND;
 extern const SCommand SPECTRUM_COMMAND;
 extern const SCommand CONVERT_COMMAND;
 extern const SCommand REPORT_COMMAND;
+extern const SCommand WATCH_COMMAND;
 
 }  // namespace ZENIT::PELIDOR

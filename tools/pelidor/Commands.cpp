@@ -30,8 +30,9 @@ void WriteOverview(std::ostream& out) {
 }  // namespace
 
 std::span<const SCommand> Commands() {
-  static const std::array<SCommand, 6> s_commands = {INFO_COMMAND, DUMP_COMMAND, VERIFY_COMMAND,
-                                                     SPECTRUM_COMMAND, CONVERT_COMMAND, REPORT_COMMAND};
+  static const std::array<SCommand, 7> s_commands = {INFO_COMMAND, DUMP_COMMAND, VERIFY_COMMAND,
+                                                     SPECTRUM_COMMAND, CONVERT_COMMAND, REPORT_COMMAND,
+                                                     WATCH_COMMAND};
   return s_commands;
 }
 

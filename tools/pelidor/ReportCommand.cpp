@@ -11,6 +11,7 @@
 #include "export/ConvertCommand.h"
 #include "export/OutputFile.h"
 #include "export/ProgressBar.h"
+#include "tools/pelidor/AnalysisHeader.h"
 #include "tools/pelidor/Command.h"
 #include "tools/pelidor/CommandLine.h"
 #include "inspect/ContainerCheck.h"
@@ -30,27 +31,10 @@ using namespace CORVANEACCESS;
 
 const char* const REPORT_NAME = "report";
 
-std::string FieldText(const std::function<std::string()>& fnRead) {
-  try {
-    return fnRead();
-  } catch (const RIXOBaseException& e) {
-    return "(not available: " + TextFromPath(e.GetErrorMessage()) + ")";
-  }
-}
-
 // The header as 'pelidor info' shows the fields and 'pelidor verify' judges the container
 // (every block read).
 REPORT::SReportHeader ReadHeader(const std::string& strPath) {
-  REPORT::SReportHeader header;
-  {
-    COpenAnalysis analysis(strPath);
-    IAnalysis& access = analysis.Analysis();
-    header.strName = FieldText([&] { return TextFromPath(access.GetAnalysisName()); });
-    header.strOperator = FieldText([&] { return TextFromAnalysis(access.GetOperatorName()); });
-    header.strSample = FieldText([&] { return TextFromAnalysis(access.GetSampleName()); });
-    header.strMethod = FieldText([&] { return TextFromAnalysis(access.GetMethodName()); });
-    header.strAcquired = FieldText([&] { return DateTimeText(access.GetAnalysisDateTime()); });
-  }
+  REPORT::SReportHeader header = ReadHeaderFields(strPath);
   const SContainerReport check = CheckContainer(strPath, true);
   header.bIntact = check.IsClean();
   const std::string strSize = std::to_string(check.nSessions) + (check.nSessions == 1 ? " session, " : " sessions, ") +

@@ -124,6 +124,8 @@ SZelGenOptions ParseCommandLine(const std::vector<std::string>& vecArgs) {
       {"--acquired", [&](auto& o, auto& v) { s.acquired = ParseDateTime(o, v); }},
       {"--interval", [&](auto& o, auto& v) { options.nIntervalMs = static_cast<uint32_t>(ParseUnsigned(o, v, 0, 3600000)); }},
       {"--per-session", [&](auto& o, auto& v) { options.nPerSession = static_cast<uint32_t>(ParseUnsigned(o, v, 1, 1000000)); }},
+      {"--pause-after", [&](auto& o, auto& v) { options.nPauseAfter = static_cast<uint32_t>(ParseUnsigned(o, v, 1, 100000000)); }},
+      {"--pause", [&](auto& o, auto& v) { options.nPauseMs = static_cast<uint32_t>(ParseUnsigned(o, v, 0, 3600000)); }},
   };
   const std::map<std::string, std::function<void()>> mapFlags = {
       {"--summary-collection", [&] { s.bSummaryCollection = true; }},
@@ -171,6 +173,8 @@ SZelGenOptions ParseCommandLine(const std::vector<std::string>& vecArgs) {
     }
   }
   if (!options.bHelp && !options.bVersion && !bDirectorySeen) throw CUsageError("no analysis directory given (see --help)");
+  if ((options.nPauseAfter != 0 || options.nPauseMs != 0) && !options.bLive)
+    throw CUsageError("--pause-after and --pause stall a live acquisition: they need --live");
   if (options.bLive && s.bOldestRecords)
     throw CUsageError("--live needs the analysis status, which --records oldest does not store");
   // Formats before 4 hold 32-bit ticks only; refuse before anything is written.
@@ -238,6 +242,10 @@ Live acquisition:
                              (finished); every finished session leaves a complete file
       --interval MS          pause before each live session, milliseconds (default 1000)
       --per-session N        spectra per live session (default 5)
+      --pause-after N        stall once, as an instrument whose spray fails, after the live
+                             session that brings the count to N or beyond (default: never)
+      --pause MS             how long that stall lasts, milliseconds, on top of --interval
+                             (default 0)
 
 Progress (unless --quiet), one line per finished session, flushed at once so that a process
 following the file knows what it can read: "running: records written, 0 spectra", then

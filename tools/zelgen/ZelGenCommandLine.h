@@ -18,6 +18,8 @@ struct SZelGenOptions {
   bool bLive = false;        // append spectra in sessions over time, status 2 until the end
   uint32_t nIntervalMs = 1000;
   uint32_t nPerSession = 5;  // spectra per live session
+  uint32_t nPauseAfter = 0;  // spectra after which a live acquisition stalls once (0: never)
+  uint32_t nPauseMs = 0;     // how long it stalls
   bool bReplace = false;
   bool bQuiet = false;
   bool bHelp = false;

@@ -25,8 +25,14 @@ void RunZelGen(const SZelGenOptions& options, std::ostream& out) {
   } else {
     writer.CloseSession();
     report("running: records written, 0 spectra");
+    bool bPaused = options.nPauseAfter == 0;
     while (writer.GetSpectrumCount() < options.nSpectra) {
       std::this_thread::sleep_for(std::chrono::milliseconds(options.nIntervalMs));
+      if (!bPaused && writer.GetSpectrumCount() >= options.nPauseAfter) {
+        bPaused = true;
+        report("paused: " + std::to_string(options.nPauseMs) + " ms");
+        std::this_thread::sleep_for(std::chrono::milliseconds(options.nPauseMs));
+      }
       writer.WriteSpectra(std::min(options.nPerSession, options.nSpectra - writer.GetSpectrumCount()));
       writer.CloseSession();
       report("running: " + std::to_string(writer.GetSpectrumCount()) + " spectra");

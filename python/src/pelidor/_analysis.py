@@ -4,6 +4,7 @@ from __future__ import annotations
 
 import operator
 import os
+import time
 from datetime import datetime, timedelta, timezone
 from typing import TYPE_CHECKING, Any, Iterator, Literal, NamedTuple, overload
 
@@ -121,6 +122,41 @@ class Analysis:
         Returns the new number of spectra.
         """
         return self._core.refresh()
+
+    def follow(self, poll: float = 1.0, timeout: float | None = None) -> Iterator[Spectrum]:
+        """Yield every spectrum in order as a running acquisition writes it.
+
+        Starts with the spectra already there, then calls :meth:`refresh` every ``poll``
+        seconds and yields the new ones; a spectrum is counted only once all its data is on
+        disk. Ends when the acquisition has finished and every spectrum it wrote was yielded (at
+        once for a finished analysis), or after ``timeout`` seconds without a new spectrum.
+        """
+        if not poll > 0:
+            raise ValueError(f"poll must be a positive number of seconds, not {poll!r}")
+        if timeout is not None and not timeout >= 0:
+            raise ValueError(f"timeout must be None or a number of seconds >= 0, not {timeout!r}")
+        position = 0
+        last_new = time.monotonic()
+        # Once the acquisition's state says finished, a count taken after it holds every spectrum
+        # written. Reading the state costs a reading of the container's sessions: it is read first
+        # (a finished analysis ends at once) and then only when a count did not grow.
+        finished = not _core.acquiring(self.path)
+        while True:
+            count = self.refresh()
+            if not finished and count == position and not _core.acquiring(self.path):
+                finished = True
+                count = self.refresh()
+            if position < count:
+                while position < count:
+                    yield self._spectrum(position)
+                    position += 1
+                last_new = time.monotonic()
+            if finished:
+                return
+            waited = time.monotonic() - last_new
+            if timeout is not None and waited >= timeout:
+                return
+            time.sleep(poll if timeout is None else min(poll, timeout - waited))
 
     @overload
     def __getitem__(self, index: int) -> Spectrum: ...

@@ -68,6 +68,8 @@ TEST(ZelGenCommandLine, EachOptionSetsItsSetting) {
       {"--sessions 3", [](auto& o) { return o.nSessions == 3; }},
       {"--live --interval 20 --per-session 2",
        [](auto& o) { return o.bLive && o.nIntervalMs == 20 && o.nPerSession == 2; }},
+      {"--live --pause-after 10 --pause 3000",
+       [](auto& o) { return o.bLive && o.nPauseAfter == 10 && o.nPauseMs == 3000; }},
       {"--acquired=2001-02-03T04:05:06",
        [](auto& o) { return o.settings.acquired == ZRL::GENERIC::CDateTime(2001, 2, 3, 4, 5, 6); }},
       {"--operator Smith --sample S1 --method M1",
@@ -108,6 +110,8 @@ TEST(ZelGenCommandLine, RefusesWhatItCannotDo) {
       {"--acquired", "yesterday", "dir"},
       {"--start-time", "-3", "dir"},
       {"--live", "--records", "oldest", "dir"},
+      {"--pause-after", "10", "--pause", "3000", "dir"},
+      {"--live", "--pause-after", "0", "dir"},
       {"--summary-format", "3", "--start-time", "300000", "dir"},
   };
   for (const auto& vecArgs : cases) {
@@ -128,7 +132,7 @@ TEST(ZelGenCommandLine, HelpNeedsNoDirectoryAndNamesEveryOption) {
         "--acquired", "--operator", "--sample", "--method", "--summary-format", "--profile",
         "--precursors", "--items", "--summaries", "--summary-collection", "--directory-version",
         "--vartab-version", "--module-kind", "--compress", "--records", "--sessions", "--live",
-        "--interval", "--per-session", "--force", "--quiet", "--help", "--version"})
+        "--interval", "--per-session", "--pause-after", "--pause", "--force", "--quiet", "--help", "--version"})
     EXPECT_NE(strHelp.find(szOption), std::string::npos) << szOption;
 }
 
