@@ -71,6 +71,18 @@ TEST(XicMatcher, AnEmptySpectrumOrArraysOfUnequalLengthReadNoFurtherThanTheShort
   EXPECT_EQ(vecValues, (std::vector<double>{5, 0}));
 }
 
+TEST(XicMatcher, PointsOutOfMzOrderAreMatchedAsIfSorted) {
+  const std::vector<double> vecMz = {200.0, 100.0, 100.5, 150.0, 100.5};
+  const std::vector<double> vecIntensity = {16, 1, 2, 4, 8};
+  const std::vector<SXicTarget> vecTargets = {Da(100.25, 0.3), Da(200.0, 0.1), Da(150, 60)};
+  for (EXicAggregate eAggregate : {EXicAggregate::Sum, EXicAggregate::Max}) {
+    const CXicMatcher matcher(vecTargets, eAggregate);
+    std::vector<double> vecValues(3);
+    matcher.Match(vecMz, vecIntensity, vecValues);
+    EXPECT_EQ(vecValues, PlainLoop(vecMz, vecIntensity, vecTargets, eAggregate));
+  }
+}
+
 // Many targets with overlapping ppm windows over a dense profile: every value equal to the plain
 // loop's to the last bit, which only holds if each window's points are added in m/z order.
 TEST(XicMatcher, EqualsAPlainLoopToTheLastBitOnDenseData) {
