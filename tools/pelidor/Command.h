@@ -39,5 +39,8 @@ extern const SCommand SPECTRUM_COMMAND;
 extern const SCommand CONVERT_COMMAND;
 extern const SCommand REPORT_COMMAND;
 extern const SCommand WATCH_COMMAND;
+extern const SCommand XIC_COMMAND;
+extern const SCommand CHROMATOGRAM_COMMAND;
+extern const SCommand SPECTRA_COMMAND;
 
 }  // namespace ZENIT::PELIDOR
