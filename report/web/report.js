@@ -1,6 +1,8 @@
 // Turns the data of the page into its header and charts. The data is one JSON document (the
 // element #report-data): per analysis a header and parallel columns, entry i describing the
 // spectrum numbered i + 1, plus its line spectrum and, when written with --profiles, its profile.
+// Extracted ion chromatograms are computed here from the line spectra the page already holds, so
+// they cost the page no data of its own.
 'use strict';
 (() => {
   const report = JSON.parse(document.getElementById('report-data').textContent);
@@ -9,8 +11,11 @@
   const levelColour = (level) => LEVEL_COLOURS[(level - 1) % LEVEL_COLOURS.length];
   const TRACES = { tic: 'TIC', bpi: 'Base peak' };
 
-  const state = { analysis: null, level: 1, trace: 'tic', spectrum: -1 };
-  const plots = { chromatogram: null, spectrum: null, map: null };
+  const XIC_COLOURS = ['#c0392b', '#16a085', '#8e44ad', '#d35400', '#2c3e50', '#27ae60', '#b8860b', '#e84393'];
+
+  // xic.targets: the extracted ions asked for, each { mz, tolerance, unit, halfWidth, colour }.
+  const state = { analysis: null, level: 1, trace: 'tic', spectrum: -1, xic: { targets: [], mode: 'sum' } };
+  const plots = { chromatogram: null, xic: null, spectrum: null, map: null };
   let chromatogramOrder = [];  // spectrum indices of the shown chromatogram, by retention time
   let mapOrder = [];           // spectrum indices of the MS/MS map, by retention time
 
@@ -194,7 +199,8 @@
     const u = replacePlot('chromatogram', {
       height: 260,
       scales: { x: { time: false, range: padded }, y: { range: fromZero } },
-      cursor: { drag: { x: true, y: false } },
+      // Shared with the extracted ions: the pointer, a dragged zoom and its reset show on both.
+      cursor: { drag: { x: true, y: false }, sync: { key: 'retention-time' } },
       axes: [{ label: 'retention time (s)' }, { label: 'intensity', size: 64, values: axisIntensity }],
       series: [
         { label: 'RT', value: (u, v, s, i) => (i == null ? '–' : `${fixed(v, 2)} s, spectrum ${chromatogramOrder[i] + 1}`) },
@@ -209,6 +215,134 @@
       plugins: [wheelZoomAndPan()],
     }, data, $('chromatogram'));
     if (u) onPlainClick(u, () => { if (u.cursor.idx != null) showSpectrum(chromatogramOrder[u.cursor.idx]); });
+    showXic();
+  }
+
+  // ---- extracted ions
+  // A target as typed: m/z a positive number, the tolerance a positive number with its unit,
+  // ppm of the m/z or Da (as the xic command takes them). Returns { target } or { error } naming
+  // the value that cannot be used.
+  function parseTarget(mzText, toleranceText) {
+    const mzTyped = mzText.trim();
+    if (!mzTyped) return { error: 'Type an m/z, or click a peak of the spectrum.' };
+    const number = /^[+-]?(\d+\.?\d*|\.\d+)(e[+-]?\d+)?$/i;
+    if (!number.test(mzTyped)) return { error: `m/z '${mzTyped}' is not a number.` };
+    const mz = Number(mzTyped);
+    if (!(mz > 0) || !Number.isFinite(mz)) return { error: `m/z '${mzTyped}' is not positive.` };
+    const tolTyped = toleranceText.trim();
+    const parts = /^([+-]?(?:\d+\.?\d*|\.\d+)(?:e[+-]?\d+)?)\s*([a-z]*)$/i.exec(tolTyped);
+    if (!parts) return { error: `tolerance '${tolTyped}' is not a number with a unit, such as 10 ppm or 0.02 Da.` };
+    const tolerance = Number(parts[1]);
+    const unit = parts[2].toLowerCase();
+    if (!unit) return { error: `tolerance '${tolTyped}' has no unit: ppm or Da.` };
+    if (unit !== 'ppm' && unit !== 'da') return { error: `tolerance '${tolTyped}': unknown unit '${parts[2]}' (ppm or Da).` };
+    if (!(tolerance > 0) || !Number.isFinite(tolerance)) return { error: `tolerance '${tolTyped}' is not positive.` };
+    const halfWidth = unit === 'ppm' ? mz * tolerance * 1e-6 : tolerance;
+    return { target: { mz, tolerance, unit: unit === 'ppm' ? 'ppm' : 'Da', halfWidth } };
+  }
+
+  const targetLabel = (t) => `${fixed(t.mz, 4)} ± ${t.tolerance} ${t.unit}`;
+
+  function addTarget(mzText) {
+    const { target, error } = parseTarget(mzText, $('xic-tol').value);
+    $('xic-error').textContent = error || '';
+    if (!target) return;
+    const targets = state.xic.targets;
+    if (!targets.some((t) => t.mz === target.mz && t.halfWidth === target.halfWidth)) {
+      const used = new Set(targets.map((t) => t.colour));
+      target.colour = XIC_COLOURS.find((c) => !used.has(c)) || XIC_COLOURS[targets.length % XIC_COLOURS.length];
+      targets.push(target);
+    }
+    showXic();
+  }
+
+  // Each spectrum's line spectrum in ascending m/z, made once per analysis when first asked for.
+  const sortedLines = new WeakMap();
+  function linesOf(a) {
+    let lines = sortedLines.get(a);
+    if (!lines) sortedLines.set(a, (lines = a.lines.map(sortedPeaks)));
+    return lines;
+  }
+
+  // First index whose m/z is not below low.
+  function lowerBound(mz, low) {
+    let first = 0, last = mz.length;
+    while (first < last) {
+      const middle = (first + last) >> 1;
+      if (mz[middle] < low) first = middle + 1; else last = middle;
+    }
+    return first;
+  }
+
+  // Per spectrum in `order`, the sum (or the highest) of the line intensities with m/z inside
+  // [m/z - w, m/z + w], added in ascending m/z; 0 when no peak falls inside, null for a spectrum
+  // without a line spectrum (a gap in the trace, not a zero).
+  function extractedIon(a, order, target, mode) {
+    const lines = linesOf(a);
+    const low = target.mz - target.halfWidth, high = target.mz + target.halfWidth;
+    return order.map((i) => {
+      const peaks = lines[i];
+      if (!peaks) return null;
+      const [mz, y] = peaks;
+      let value = 0;
+      for (let k = lowerBound(mz, low); k < mz.length && mz[k] <= high; k++) {
+        if (y[k] == null) continue;
+        value = mode === 'max' ? Math.max(value, y[k]) : value + y[k];
+      }
+      return value;
+    });
+  }
+
+  function showTargets() {
+    const list = $('xic-targets');
+    list.textContent = '';
+    state.xic.targets.forEach((t, n) => {
+      const item = document.createElement('li');
+      const swatch = document.createElement('span');
+      swatch.className = 'swatch';
+      swatch.style.background = t.colour;
+      const label = document.createElement('span');
+      label.textContent = targetLabel(t);
+      const remove = document.createElement('button');
+      remove.type = 'button';
+      remove.textContent = '×';
+      remove.title = `remove ${targetLabel(t)}`;
+      remove.addEventListener('click', () => { state.xic.targets.splice(n, 1); showXic(); });
+      item.append(swatch, label, remove);
+      list.append(item);
+    });
+  }
+
+  function showXic() {
+    const a = state.analysis;
+    const { targets, mode } = state.xic;
+    for (const b of $('xic-modes').children) b.classList.toggle('on', b.dataset.mode === mode);
+    showTargets();
+    const order = chromatogramOrder;
+    const missing = order.filter((i) => !a.lines[i]).length;
+    let note = '';
+    if (!targets.length) note = 'No extracted ion yet.';
+    else if (missing) note = `${count(missing)} of ${count(order.length)} MS${state.level} spectra have no line spectrum: the traces have gaps there.`;
+    $('xic-note').textContent = note;
+    const data = targets.length && order.length
+      ? [order.map((i) => a.rt[i]), ...targets.map((t) => extractedIon(a, order, t, mode))] : null;
+    const u = replacePlot('xic', {
+      height: 220,
+      scales: { x: { time: false, range: padded }, y: { range: fromZero } },
+      cursor: { drag: { x: true, y: false }, sync: { key: 'retention-time' } },
+      axes: [{ label: 'retention time (s)' }, { label: 'intensity', size: 64, values: axisIntensity }],
+      series: [
+        { label: 'RT', value: (u, v, s, i) => (i == null ? '–' : `${fixed(v, 2)} s, spectrum ${order[i] + 1}`) },
+        ...targets.map((t) => ({ label: `MS${state.level} ${mode} ${targetLabel(t)}`, stroke: t.colour, width: 1.25,
+          value: (u, v) => intensity(v), points: { show: false } })),
+      ],
+      hooks: { draw: [(u) => {
+        const i = state.spectrum;
+        if (i >= 0 && a.level[i] === state.level) markX(u, a.rt[i], '#444', `#${i + 1}`);
+      }] },
+      plugins: [wheelZoomAndPan()],
+    }, data, $('xic'));
+    if (u) onPlainClick(u, () => { if (u.cursor.idx != null) showSpectrum(order[u.cursor.idx]); });
   }
 
   // ---- spectrum
@@ -258,7 +392,7 @@
     const highs = data ? data[0] : [];
     const low = Math.min(highs[0] ?? 0, precursor ?? Infinity), high = Math.max(highs[highs.length - 1] ?? 0, precursor ?? -Infinity);
     const pad = Math.max((high - low) * 0.03, 1);
-    replacePlot('spectrum', {
+    const u = replacePlot('spectrum', {
       height: 300,
       scales: { x: { time: false, range: (u, min, max) => [Math.min(min, low - pad), Math.max(max, high + pad)] }, y: { range: fromZero } },
       cursor: { drag: { x: true, y: false } },
@@ -267,7 +401,24 @@
       hooks: { draw: [(u) => { if (precursor) markX(u, precursor, '#b3261e', `precursor ${fixed(precursor, 4)}`); }] },
       plugins: [wheelZoomAndPan()],
     }, data, $('spectrum'));
+    // A click near a peak asks for its extracted ion: the nearest line peak on the screen, else
+    // the nearest profile point, within a few pixels.
+    if (u) onPlainClick(u, () => {
+      const candidates = line || profile;
+      let best = -1, bestDistance = 8;
+      for (let k = 0; k < candidates[0].length; k++) {
+        const distance = Math.abs(u.valToPos(candidates[0][k], 'x') - u.cursor.left);
+        if (distance < bestDistance || (distance === bestDistance && best >= 0 && candidates[1][k] > candidates[1][best])) {
+          bestDistance = distance;
+          best = k;
+        }
+      }
+      if (best < 0) return;
+      $('xic-mz').value = candidates[0][best];
+      addTarget(String(candidates[0][best]));
+    });
     if (plots.chromatogram) plots.chromatogram.redraw(false);
+    if (plots.xic) plots.xic.redraw(false);
     if (plots.map) plots.map.redraw(false);
   }
 
@@ -338,6 +489,8 @@
   $('analysis-choice').hidden = report.analyses.length < 2;
   select.addEventListener('change', () => showAnalysis(Number(select.value)));
   for (const b of $('traces').children) b.addEventListener('click', () => { state.trace = b.dataset.trace; showChromatogram(); });
+  for (const b of $('xic-modes').children) b.addEventListener('click', () => { state.xic.mode = b.dataset.mode; showXic(); });
+  $('xic-form').addEventListener('submit', (e) => { e.preventDefault(); addTarget($('xic-mz').value); });
   $('previous').addEventListener('click', () => showSpectrum(state.spectrum - 1));
   $('next').addEventListener('click', () => showSpectrum(state.spectrum + 1));
   $('spectrum-number').addEventListener('change', (e) => {
@@ -361,6 +514,6 @@
 
   if (report.analyses.length) showAnalysis(0);
   // For scripts that drive the page (and its browser tests): the charts and what is shown.
-  window.pelidorReport = { plots, state, showSpectrum };
+  window.pelidorReport = { plots, state, showSpectrum, addTarget };
   document.body.dataset.ready = 'true';
 })();
