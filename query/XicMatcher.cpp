@@ -24,8 +24,22 @@ CXicMatcher::CXicMatcher(const std::vector<SXicTarget>& vecTargets, EXicAggregat
 }
 
 void CXicMatcher::Match(std::span<const double> spanMz, std::span<const double> spanIntensity,
-                        std::span<double> spanValues) const noexcept {
+                        std::span<double> spanValues) const {
   const size_t nPoints = std::min(spanMz.size(), spanIntensity.size());
+  // The access layer gives points in ascending m/z; should a spectrum ever not be, its points are
+  // matched in that order all the same (ties keep their stored order), never skipped.
+  if (!std::is_sorted(spanMz.begin(), spanMz.begin() + static_cast<std::ptrdiff_t>(nPoints))) {
+    std::vector<size_t> vecOrder(nPoints);
+    std::iota(vecOrder.begin(), vecOrder.end(), size_t{0});
+    std::stable_sort(vecOrder.begin(), vecOrder.end(), [&](size_t a, size_t b) { return spanMz[a] < spanMz[b]; });
+    std::vector<double> vecMz(nPoints), vecIntensity(nPoints);
+    for (size_t i = 0; i < nPoints; ++i) {
+      vecMz[i] = spanMz[vecOrder[i]];
+      vecIntensity[i] = spanIntensity[vecOrder[i]];
+    }
+    Match(vecMz, vecIntensity, spanValues);
+    return;
+  }
   const double* pMz = spanMz.data();
   const double* pIntensity = spanIntensity.data();
   // The first point at or above the current window's low end; low ends only grow along the

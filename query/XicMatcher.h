@@ -24,10 +24,11 @@ public:
 
   size_t TargetCount() const noexcept { return m_vecOrder.size(); }
   // Writes one value per target, in the order the targets were given, into spanValues (at least
-  // TargetCount() long). The points must be in ascending m/z, as the access layer gives them;
-  // arrays of different lengths are taken as long as the shorter one.
+  // TargetCount() long). Points come in ascending m/z from the access layer; others are taken in
+  // ascending m/z too (a sorted copy, ties in stored order). Arrays of different lengths are
+  // taken as long as the shorter one.
   void Match(std::span<const double> spanMz, std::span<const double> spanIntensity,
-             std::span<double> spanValues) const noexcept;
+             std::span<double> spanValues) const;
 
 private:
   EXicAggregate m_eAggregate;
