@@ -3,6 +3,7 @@
 // the analysis holds (compared with `pelidor dump`). scripts/report-test writes the pages.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -326,6 +327,34 @@ test('zelgen.html: a target that cannot be used is refused naming the value, and
     await typeTarget(page, '445.1', '10 ppm');
     assert.equal(await page.textContent('#xic-error'), '');
     assert.equal(await page.locator('#xic-targets li').count(), 1);
+    assert.deepEqual(problems, []);
+  } finally {
+    await page.close();
+  }
+});
+
+test('zelgen.html: the traces equal those of `pelidor xic` on the analysis', async () => {
+  const cli = process.env.PELIDOR_CLI;
+  assert.ok(cli, 'PELIDOR_CLI names the pelidor command line (scripts/report-test sets it)');
+  const { page, problems } = await open('zelgen.html');
+  try {
+    const mz = Number(strongestPeak(zelgenDump, 1).mz.toFixed(4));
+    const targets = [[mz, '10ppm'], [Number((mz + 1).toFixed(4)), '0.02da']];
+    for (const [m, tolerance] of targets) await typeTarget(page, String(m), tolerance);
+    for (const [mode, flags] of [['sum', []], ['max', ['--max']]]) {
+      await page.click(`#xic-modes button[data-mode="${mode}"]`);
+      for (const level of [1, 2]) {
+        await page.click(`#levels button[data-level="${level}"]`);
+        const data = await xicData(page);
+        targets.forEach(([m, tolerance], n) => {
+          const out = execFileSync(cli, ['xic', join(dir, 'zelgen.d'), '--mz', String(m), '--tol', tolerance,
+            '--ms-level', String(level), '--format', 'json', ...flags], { encoding: 'utf8' });
+          const [trace] = JSON.parse(out).traces;
+          data[0].forEach((t, k) => assert.ok(Math.abs(t - trace.retention_time[k]) < 1e-4, 'retention times'));
+          assertTrace(data[n + 1], { values: trace.intensity }, `MS${level} ${mode} ${m} ± ${tolerance} against pelidor xic`);
+        });
+      }
+    }
     assert.deepEqual(problems, []);
   } finally {
     await page.close();
