@@ -35,6 +35,13 @@
   // ---- shared chart behaviour
   function chartWidth(element) { return Math.max(element.clientWidth, 320); }
 
+  // The chromatogram and the extracted ions share their time axis: a zoom or pan by wheel or
+  // Shift+drag moves both (uPlot's cursor sync already carries dragged zooms and resets).
+  function setX(u, range) {
+    const shared = u === plots.chromatogram || u === plots.xic;
+    for (const p of shared ? [plots.chromatogram, plots.xic] : [u]) if (p) p.setScale('x', { ...range });
+  }
+
   // Wheel zooms the x axis around the pointer, Shift+wheel or a sideways wheel pans; Shift+drag
   // pans. A plain drag still selects a range to zoom into, double-click resets.
   function wheelZoomAndPan() {
@@ -46,12 +53,12 @@
         const range = max - min;
         if (e.shiftKey || Math.abs(e.deltaX) > Math.abs(e.deltaY)) {
           const shift = range * 0.1 * Math.sign(e.deltaX || e.deltaY);
-          u.setScale('x', { min: min + shift, max: max + shift });
+          setX(u, { min: min + shift, max: max + shift });
           return;
         }
         const at = u.posToVal(e.clientX - over.getBoundingClientRect().left, 'x');
         const factor = e.deltaY < 0 ? 0.8 : 1.25;
-        u.setScale('x', { min: at - (at - min) * factor, max: at + (max - at) * factor });
+        setX(u, { min: at - (at - min) * factor, max: at + (max - at) * factor });
       }, { passive: false });
       over.addEventListener('mousedown', (e) => {
         if (!e.shiftKey) return;
@@ -62,7 +69,7 @@
         const perPixel = (max - min) / over.clientWidth;
         const move = (m) => {
           const shift = (m.clientX - startX) * perPixel;
-          u.setScale('x', { min: min - shift, max: max - shift });
+          setX(u, { min: min - shift, max: max - shift });
         };
         const up = () => {
           document.removeEventListener('mousemove', move);

@@ -253,6 +253,14 @@ test('zelgen.html: typed targets give extracted ion traces equal to the dumped l
       assert.ok(zoomed[1] - zoomed[0] < (full[0][1] - full[0][0]) / 2, `zoomed on the ${chart}`);
       await page.mouse.dblclick(box.x + 300, box.y + 40);
       assert.deepEqual(await ranges(), full);
+      // The wheel zooms both too.
+      await page.mouse.move(box.x + 300, box.y + 40);
+      await page.mouse.wheel(0, -200);
+      await page.waitForFunction(() => window.pelidorReport.plots.xic.scales.x.max - window.pelidorReport.plots.xic.scales.x.min
+        < window.pelidorReport.plots.chromatogram.data[0].at(-1) - window.pelidorReport.plots.chromatogram.data[0][0]);
+      const [wheeled, wheeledTraces] = await ranges();
+      assert.deepEqual(wheeledTraces, wheeled, `wheel on the ${chart}`);
+      await page.mouse.dblclick(box.x + 300, box.y + 40);
     }
 
     // Removing a target removes its trace only.
