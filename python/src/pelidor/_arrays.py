@@ -53,10 +53,15 @@ def trace_frame(trace: Trace) -> pd.DataFrame:
 
 
 def traces_frame(traces: list[Trace]) -> pd.DataFrame:
-    """Traces in long form, one row per spectrum of each: ``target`` (the trace's name),
-    ``retention_time``, ``intensity``, ``index``; the traces one after another in order."""
+    """Traces in long form, one row per spectrum of each: ``target`` (the trace's name, a
+    categorical column with the names in target order), ``retention_time``, ``intensity``,
+    ``index``; the traces one after another in order."""
     lengths = [len(t.spectrum_index) for t in traces]
-    names = np.array([t.name for t in traces], dtype=object)
+    # Categorical: a million rows of a thousand targets hold codes, not a million string objects.
+    # Targets of the same name share their category.
+    categories = list(dict.fromkeys(t.name for t in traces))
+    position = {name: code for code, name in enumerate(categories)}
+    codes = np.repeat(np.array([position[t.name] for t in traces], dtype=np.int32), lengths)
 
     def joined(field: str, dtype: type) -> npt.NDArray[Any]:
         arrays = [getattr(t, field) for t in traces]
@@ -64,7 +69,7 @@ def traces_frame(traces: list[Trace]) -> pd.DataFrame:
 
     return pd.DataFrame(
         {
-            "target": np.repeat(names, lengths),
+            "target": pd.Categorical.from_codes(codes, categories=pd.Index(categories, dtype=object)),
             "retention_time": joined("retention_time", np.float64),
             "intensity": joined("intensity", np.float64),
             "index": joined("spectrum_index", np.int64),
