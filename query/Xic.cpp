@@ -92,7 +92,8 @@ std::vector<STrace> ComputeXics(const std::string& strPath, const std::vector<SX
     vecCoverage[i].optRetentionTime = vecTargets[i].optRetentionTime;
     vecTraces[i].strName = vecTargets[i].DisplayName();
   }
-  const std::vector<int32_t> vecIndices = SelectSpectra(strPath, NarrowedSelection(run.selection, vecCoverage));
+  const CQueryAnalysis analysis(strPath, run);
+  const std::vector<int32_t> vecIndices = analysis.Select(NarrowedSelection(run.selection, vecCoverage));
   // A target without a window covers (nearly) every spectrum read: its arrays are sized once, so
   // memory is the output, not the output and the slack of growing it.
   for (size_t i = 0; i < vecTraces.size(); ++i) {
@@ -125,6 +126,7 @@ std::vector<STrace> ComputeXics(const std::string& strPath, const std::vector<SX
     std::vector<double> vecRetentionTime;
   };
   std::vector<SCovered> vecCovered(vecClasses.size());
+  // Values of the block: target t's for the block's spectrum b at t * XIC_BLOCK_SPECTRA + b.
   const auto flush = [&] {
     for (size_t c = 0; c < vecClasses.size(); ++c) {
       SCovered& covered = vecCovered[c];
@@ -133,7 +135,7 @@ std::vector<STrace> ComputeXics(const std::string& strPath, const std::vector<SX
       covered.vecRetentionTime.clear();
       for (size_t b = 0; b < vecBlock.size(); ++b) {
         if (!vecClasses[c].Covers(vecBlock[b].nMsLevel, vecBlock[b].dRetentionTime)) continue;
-        covered.vecSlots.push_back(b * nTargets);
+        covered.vecSlots.push_back(b);
         covered.vecIndex.push_back(vecBlock[b].nIndex);
         covered.vecRetentionTime.push_back(vecBlock[b].dRetentionTime);
       }
@@ -144,7 +146,12 @@ std::vector<STrace> ComputeXics(const std::string& strPath, const std::vector<SX
       trace.vecIndex.insert(trace.vecIndex.end(), covered.vecIndex.begin(), covered.vecIndex.end());
       trace.vecRetentionTime.insert(trace.vecRetentionTime.end(), covered.vecRetentionTime.begin(),
                                     covered.vecRetentionTime.end());
-      for (size_t nSlot : covered.vecSlots) trace.vecIntensity.push_back(vecBlockValues[nSlot + t]);
+      const auto itValues = vecBlockValues.begin() + static_cast<std::ptrdiff_t>(t * XIC_BLOCK_SPECTRA);
+      if (covered.vecSlots.size() == vecBlock.size())
+        trace.vecIntensity.insert(trace.vecIntensity.end(), itValues,
+                                  itValues + static_cast<std::ptrdiff_t>(vecBlock.size()));
+      else
+        for (size_t nSlot : covered.vecSlots) trace.vecIntensity.push_back(itValues[static_cast<std::ptrdiff_t>(nSlot)]);
     }
     vecBlock.clear();
   };
@@ -155,8 +162,9 @@ std::vector<STrace> ComputeXics(const std::string& strPath, const std::vector<SX
         matcher.Match(spectrum.vecMz, spectrum.vecIntensity, spectrum.vecReduced);
       },
       [&](const BATCH::SBatchSpectrum& spectrum) {
-        std::copy(spectrum.vecReduced.begin(), spectrum.vecReduced.end(),
-                  vecBlockValues.begin() + static_cast<std::ptrdiff_t>(vecBlock.size() * nTargets));
+        // Target-major, so that a target's values of the block lie together when appended.
+        const size_t nSlot = vecBlock.size();
+        for (size_t t = 0; t < nTargets; ++t) vecBlockValues[t * XIC_BLOCK_SPECTRA + nSlot] = spectrum.vecReduced[t];
         vecBlock.push_back({spectrum.nIndex, spectrum.nMsmsLevel + 1, spectrum.dRetentionTime});
         if (vecBlock.size() == XIC_BLOCK_SPECTRA) flush();
       });

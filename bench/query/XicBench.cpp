@@ -3,7 +3,7 @@
 // baseline in the same run: reading the same spectra's arrays once through the batch reader on
 // as many threads (what any XIC must at least do). The XIC is measured as a caller runs it, the
 // selection of the full scans included; the baseline is given the indices for free. Compare the
-// medians: the goal is XIC <= 1.2 x baseline at each thread count. The analysis (about 160 MB)
+// medians, wall and process CPU: the goal is XIC <= 1.2 x baseline at each thread count. The analysis (about 160 MB)
 // is written once into the build tree (bench-data/) and kept for later runs. Run with
 // `--benchmark_repetitions=5 --benchmark_report_aggregates_only=true`.
 
@@ -103,7 +103,8 @@ void BM_SelectFullScans(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(QUERY::SelectSpectra(Analysis().Directory(), fullScans));
   state.SetItemsProcessed(state.iterations() * SPECTRA);
 }
-// Opening the analysis and counting its spectra, which every selection does first.
+// Opening the analysis and counting its spectra, which every query does first (the XIC's workers
+// then share the open container).
 void BM_SelectByScans(benchmark::State& state) {
   QUERY::SSpectrumSelection scans;
   scans.optScans = QUERY::CIntegerSet::Parse("1-");
@@ -117,7 +118,9 @@ void Arguments(benchmark::internal::Benchmark* pBenchmark) {
   pBenchmark->ArgNames({"mode", "threads"});
   for (int nMode : {QUERY::QUERY_MODE_PROFILE, QUERY::QUERY_MODE_LINE})
     for (int nThreads : {1, 2}) pBenchmark->Args({nMode, nThreads});
-  pBenchmark->Unit(benchmark::kMillisecond)->UseRealTime();
+  // Wall time, and the CPU time of the whole process (all threads): on a machine shared with
+  // other work the second is the steadier figure.
+  pBenchmark->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 }
 BENCHMARK(BM_ReadArrays)->Name("ReadFullScanArrays")->Apply(Arguments);
 BENCHMARK(BM_Xic)->Name("Xic1000Targets10ppm")->Apply(Arguments);
