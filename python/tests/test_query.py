@@ -35,11 +35,14 @@ def arrays(spectrum: pelidor.Spectrum, kind: str) -> Arrays:
 
 
 def window_value(mz: npt.NDArray[np.float64], intensity: npt.NDArray[np.float64], low: float, high: float, aggregate: str) -> float:
-    """The points inside [low, high], added one by one from 0.0 in stored (ascending) order."""
+    """The points inside [low, high], added one by one from 0.0 in stored (ascending) order, or
+    the largest of them (below 0 if they all are); 0.0 without any."""
+    inside = [y for m, y in zip(mz.tolist(), intensity.tolist()) if low <= m <= high]
+    if aggregate == "max":
+        return max(inside) if inside else 0.0
     value = 0.0
-    for m, y in zip(mz.tolist(), intensity.tolist()):
-        if low <= m <= high:
-            value = value + y if aggregate == "sum" else max(value, y)
+    for y in inside:
+        value += y
     return value
 
 

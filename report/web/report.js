@@ -282,8 +282,8 @@
   }
 
   // Per spectrum in `order`, the sum (or the highest) of the line intensities with m/z inside
-  // [m/z - w, m/z + w], added in ascending m/z; 0 when no peak falls inside, null for a spectrum
-  // without a line spectrum (a gap in the trace, not a zero).
+  // [m/z - w, m/z + w], added in ascending m/z as the xic command adds them; 0 when no peak falls
+  // inside, null for a spectrum without a line spectrum (a gap in the trace, not a zero).
   function extractedIon(a, order, target, mode) {
     const lines = linesOf(a);
     const low = target.mz - target.halfWidth, high = target.mz + target.halfWidth;
@@ -291,10 +291,11 @@
       const peaks = lines[i];
       if (!peaks) return null;
       const [mz, y] = peaks;
-      let value = 0;
+      let value = 0, found = false;
       for (let k = lowerBound(mz, low); k < mz.length && mz[k] <= high; k++) {
         if (y[k] == null) continue;
-        value = mode === 'max' ? Math.max(value, y[k]) : value + y[k];
+        value = mode !== 'max' ? value + y[k] : found ? Math.max(value, y[k]) : y[k];
+        found = true;
       }
       return value;
     });

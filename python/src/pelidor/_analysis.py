@@ -341,8 +341,8 @@ class Analysis:
         objects with those keys, as ``pelidor xic --targets`` reads). ``tol`` is the window's
         half width, ``"10ppm"`` or ``"0.02da"``; in a targets file it is the default for lines
         without one. Per spectrum the value is the sum (``aggregate="sum"``) or the highest
-        (``"max"``) of the intensities whose m/z lies in ``[mz - w, mz + w]``, added in
-        ascending m/z from 0.0, and 0 where no point lies inside. Full scans unless
+        (``"max"``, below 0 if they all are) of the intensities whose m/z lies in
+        ``[mz - w, mz + w]``, added in ascending m/z from 0.0, and 0 where no point lies inside. Full scans unless
         ``ms_level`` says otherwise; ``rt`` and ``scans`` narrow the spectra as in
         :meth:`select`.
 

@@ -163,11 +163,9 @@ function expectedTrace(dump, level, mz, halfWidth, mode) {
     values: order.map((i) => {
       const line = dump.spectra[i].line;
       if (!line) return null;
-      let value = 0;
-      line.mz.forEach((m, k) => {
-        if (Math.abs(round4(m) - mz) <= halfWidth * (1 + 1e-12)) value = mode === 'max' ? Math.max(value, line.intensity[k]) : value + line.intensity[k];
-      });
-      return value;
+      const inside = line.intensity.filter((y, k) => Math.abs(round4(line.mz[k]) - mz) <= halfWidth * (1 + 1e-12));
+      if (mode === 'max') return inside.length ? Math.max(...inside) : 0;
+      return inside.reduce((sum, y) => sum + y, 0);
     }),
   };
 }
