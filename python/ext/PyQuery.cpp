@@ -54,12 +54,21 @@ SSpectrumSelection MakeSelection(const std::optional<std::string>& optMsLevels, 
   return selection;
 }
 
-QUERY::SQueryRun MakeRun(const SSpectrumSelection& selection, int nMode, int nThreads) {
+// progress (None or a callable taking the spectra done and the spectra to do) is called with the
+// interpreter lock taken back for the call; what it raises (KeyboardInterrupt too, since Python
+// code runs there) stops the query and propagates. It must outlive the run.
+QUERY::SQueryRun MakeRun(const SSpectrumSelection& selection, int nMode, int nThreads, const nb::object& progress) {
   if (nThreads < 0) throw CQueryError("threads is 0 (every core) or more, not " + std::to_string(nThreads));
   QUERY::SQueryRun run;
   run.selection = selection;
   run.nMode = nMode;
   run.nThreads = nThreads;
+  if (!progress.is_none()) {
+    run.fnProgress = [&progress](int64_t nDone, int64_t nTotal) {
+      nb::gil_scoped_acquire acquire;
+      progress(nDone, nTotal);
+    };
+  }
   return run;
 }
 
@@ -83,11 +92,12 @@ TArray<int64_t> Select(CPyAnalysis& analysis, const SSpectrumSelection& selectio
   return MoveToArray(std::move(vecIndices));
 }
 
-nb::tuple Chromatograms(CPyAnalysis& analysis, const SSpectrumSelection& selection, int nMode, int nThreads) {
+nb::tuple Chromatograms(CPyAnalysis& analysis, const SSpectrumSelection& selection, int nMode, int nThreads,
+                        const nb::object& progress) {
   QUERY::SChromatograms chromatograms;
   {
     nb::gil_scoped_release release;
-    const QUERY::SQueryRun run = MakeRun(selection, nMode, nThreads);
+    const QUERY::SQueryRun run = MakeRun(selection, nMode, nThreads, progress);
     chromatograms = QUERY::ComputeChromatograms(analysis.OpenPath(), run);
   }
   return nb::make_tuple(TraceTuple(std::move(chromatograms.tic)), TraceTuple(std::move(chromatograms.bpc)));
@@ -97,7 +107,7 @@ nb::tuple Chromatograms(CPyAnalysis& analysis, const SSpectrumSelection& selecti
 // own (the tolerance given is then the default).
 nb::list Xic(CPyAnalysis& analysis, const std::vector<std::string>& vecMz, const std::optional<std::string>& optTargetsFile,
              const std::optional<std::string>& optTolerance, const std::string& strAggregate,
-             const SSpectrumSelection& selection, int nMode, int nThreads) {
+             const SSpectrumSelection& selection, int nMode, int nThreads, const nb::object& progress) {
   std::vector<QUERY::STrace> vecTraces;
   {
     nb::gil_scoped_release release;
@@ -118,7 +128,7 @@ nb::list Xic(CPyAnalysis& analysis, const std::vector<std::string>& vecMz, const
         vecTargets.push_back(std::move(target));
       }
     }
-    vecTraces = QUERY::ComputeXics(analysis.OpenPath(), vecTargets, eAggregate, MakeRun(selection, nMode, nThreads));
+    vecTraces = QUERY::ComputeXics(analysis.OpenPath(), vecTargets, eAggregate, MakeRun(selection, nMode, nThreads, progress));
   }
   nb::list result;
   for (QUERY::STrace& trace : vecTraces) result.append(TraceTuple(std::move(trace)));
@@ -154,9 +164,10 @@ void RegisterQuery(nb::module_& m) {
       .def_prop_ro("selects_all", &SSpectrumSelection::SelectsAll);
 
   m.def("select", &Select, "analysis"_a, "selection"_a);
-  m.def("chromatograms", &Chromatograms, "analysis"_a, "selection"_a, "mode"_a, "threads"_a);
+  m.def("chromatograms", &Chromatograms, "analysis"_a, "selection"_a, "mode"_a, "threads"_a,
+        "progress"_a.none() = nb::none());
   m.def("xic", &Xic, "analysis"_a, "mz"_a, "targets_file"_a.none(), "tol"_a.none(), "aggregate"_a, "selection"_a,
-        "mode"_a, "threads"_a);
+        "mode"_a, "threads"_a, "progress"_a.none() = nb::none());
   m.def("nearest", &Nearest, "analysis"_a, "time"_a, "ms_level"_a);
 }
 

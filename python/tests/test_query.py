@@ -349,3 +349,25 @@ def test_golden_xic_equals_the_dump(golden: tuple[Path, dict[str, Any]]) -> None
         line = s.get("line") or {"mz": [], "intensity": []}
         values.append(window_value(np.array(line["mz"]), np.array(line["intensity"]), target - 0.5, target + 0.5, "sum"))
     np.testing.assert_allclose(trace.intensity, values, rtol=1e-12)
+
+
+def test_progress_is_told_and_can_stop_a_query(run: Path) -> None:
+    with pelidor.open(run) as analysis:
+        full_scans = len(analysis.select(ms_level=1))
+        for query in (lambda p: analysis.xic(445.1, progress=p), lambda p: analysis.tic(progress=p)):
+            told: list[tuple[int, int]] = []
+            query(lambda done, total: told.append((done, total)))
+            assert told[0] == (0, full_scans) and told[-1] == (full_scans, full_scans)
+            assert [d for d, _ in told] == sorted(d for d, _ in told)
+
+        class Stop(Exception):
+            pass
+
+        def stop(done: int, total: int) -> None:
+            if done > 0:
+                raise Stop(f"{done} of {total}")
+
+        with pytest.raises(Stop):
+            analysis.xic(np.linspace(300, 900, 50), kind="profile", threads=2, progress=stop)
+        # The analysis still answers after a stopped query.
+        assert len(analysis.tic(as_arrays=True).spectrum_index) == full_scans

@@ -5,7 +5,7 @@ from __future__ import annotations
 import operator
 import os
 from datetime import datetime, timedelta, timezone
-from collections.abc import Iterable
+from collections.abc import Callable, Iterable
 from typing import TYPE_CHECKING, Any, Iterator, Literal, overload
 
 import numpy as np
@@ -19,6 +19,9 @@ from pelidor._spectrum import Spectrum, mode_of
 
 if TYPE_CHECKING:
     from matplotlib.axes import Axes
+
+Progress = Callable[[int, int], object]
+"""Told the spectra done and the spectra to read, now and then during a query."""
 
 
 class Analysis:
@@ -203,6 +206,7 @@ class Analysis:
         rt: RetentionTimeRange | None = None,
         kind: Literal["line", "profile"] = "line",
         threads: int | None = None,
+        progress: Progress | None = None,
         as_arrays: Literal[False] = False,
     ) -> pd.DataFrame: ...
 
@@ -215,6 +219,7 @@ class Analysis:
         rt: RetentionTimeRange | None = None,
         kind: Literal["line", "profile"] = "line",
         threads: int | None = None,
+        progress: Progress | None = None,
         as_arrays: Literal[True],
     ) -> Trace: ...
 
@@ -226,6 +231,7 @@ class Analysis:
         rt: RetentionTimeRange | None = None,
         kind: Literal["line", "profile"] = "line",
         threads: int | None = None,
+        progress: Progress | None = None,
         as_arrays: bool = False,
     ) -> pd.DataFrame | Trace:
         """The total ion current chromatogram: per selected spectrum the sum of the intensities
@@ -233,11 +239,13 @@ class Analysis:
 
         Full scans unless ``ms_level`` says otherwise (None: every level); ``scans`` and ``rt``
         narrow the spectra as in :meth:`select`. Decoded on ``threads`` threads (None: every
-        core) with the GIL released; the values are the same for any count. A frame with the
-        columns ``retention_time``, ``intensity``, ``index``, or a :class:`Trace` with
+        core) with the GIL released; the values are the same for any count. ``progress``, when
+        given, is called now and then with the spectra done and the spectra to read; what it
+        raises stops the query (so does Ctrl+C while it runs). A frame with the columns
+        ``retention_time``, ``intensity``, ``index``, or a :class:`Trace` with
         ``as_arrays=True``.
         """
-        trace = self._chromatograms(ms_level, scans, rt, kind, threads)[0]
+        trace = self._chromatograms(ms_level, scans, rt, kind, threads, progress)[0]
         return trace if as_arrays else trace_frame(trace)
 
     @overload
@@ -249,6 +257,7 @@ class Analysis:
         rt: RetentionTimeRange | None = None,
         kind: Literal["line", "profile"] = "line",
         threads: int | None = None,
+        progress: Progress | None = None,
         as_arrays: Literal[False] = False,
     ) -> pd.DataFrame: ...
 
@@ -261,6 +270,7 @@ class Analysis:
         rt: RetentionTimeRange | None = None,
         kind: Literal["line", "profile"] = "line",
         threads: int | None = None,
+        progress: Progress | None = None,
         as_arrays: Literal[True],
     ) -> Trace: ...
 
@@ -272,11 +282,12 @@ class Analysis:
         rt: RetentionTimeRange | None = None,
         kind: Literal["line", "profile"] = "line",
         threads: int | None = None,
+        progress: Progress | None = None,
         as_arrays: bool = False,
     ) -> pd.DataFrame | Trace:
         """The base peak chromatogram: per selected spectrum its highest intensity (0 without
         points). Arguments and result as :meth:`tic`."""
-        trace = self._chromatograms(ms_level, scans, rt, kind, threads)[1]
+        trace = self._chromatograms(ms_level, scans, rt, kind, threads, progress)[1]
         return trace if as_arrays else trace_frame(trace)
 
     def _chromatograms(
@@ -286,9 +297,10 @@ class Analysis:
         rt: RetentionTimeRange | None,
         kind: Literal["line", "profile"],
         threads: int | None,
+        progress: Progress | None,
     ) -> tuple[Trace, Trace]:
         selection = make_selection(ms_level, scans, rt)
-        tic, bpc = _core.chromatograms(self._core, selection, mode_of(kind), threads_of(threads))
+        tic, bpc = _core.chromatograms(self._core, selection, mode_of(kind), threads_of(threads), progress)
         return trace_of(tic), trace_of(bpc)
 
     @overload
@@ -303,6 +315,7 @@ class Analysis:
         kind: Literal["line", "profile"] = "line",
         aggregate: Literal["sum", "max"] = "sum",
         threads: int | None = None,
+        progress: Progress | None = None,
         as_arrays: Literal[False] = False,
     ) -> pd.DataFrame: ...
 
@@ -318,6 +331,7 @@ class Analysis:
         kind: Literal["line", "profile"] = "line",
         aggregate: Literal["sum", "max"] = "sum",
         threads: int | None = None,
+        progress: Progress | None = None,
         as_arrays: Literal[True],
     ) -> list[Trace]: ...
 
@@ -332,6 +346,7 @@ class Analysis:
         kind: Literal["line", "profile"] = "line",
         aggregate: Literal["sum", "max"] = "sum",
         threads: int | None = None,
+        progress: Progress | None = None,
         as_arrays: bool = False,
     ) -> pd.DataFrame | list[Trace]:
         """Extracted-ion chromatograms of many targets in one pass over the spectra.
@@ -347,7 +362,7 @@ class Analysis:
         :meth:`select`.
 
         Decoded on ``threads`` threads (None: every core) with the GIL released; the values are
-        the same for any count. A long frame with the columns ``target``, ``retention_time``,
+        the same for any count; ``progress`` as in :meth:`tic`. A long frame with the columns ``target``, ``retention_time``,
         ``intensity``, ``index`` (the targets one after another, in order), or one
         :class:`Trace` per target with ``as_arrays=True``. Raises ValueError naming the value
         for a tolerance that is not positive, an unknown unit, a bad range, a targets file line
@@ -363,7 +378,7 @@ class Analysis:
         else:
             mz = [repr(float(t)) for t in targets]
         parts = _core.xic(
-            self._core, mz, targets_file, tol, aggregate, selection, mode_of(kind), threads_of(threads)
+            self._core, mz, targets_file, tol, aggregate, selection, mode_of(kind), threads_of(threads), progress
         )
         traces = [trace_of(p) for p in parts]
         return traces if as_arrays else traces_frame(traces)

@@ -1,6 +1,6 @@
 """Pelidor's C++ entry points; use the pelidor package instead."""
 
-from typing import Any
+from typing import Any, Callable
 
 import numpy as np
 import numpy.typing as npt
@@ -75,7 +75,11 @@ _TraceParts = tuple[str, npt.NDArray[np.float64], npt.NDArray[np.float64], npt.N
 
 def select(analysis: Analysis, selection: SpectrumSelection) -> npt.NDArray[np.int64]: ...
 def chromatograms(
-    analysis: Analysis, selection: SpectrumSelection, mode: int, threads: int
+    analysis: Analysis,
+    selection: SpectrumSelection,
+    mode: int,
+    threads: int,
+    progress: Callable[[int, int], object] | None = None,
 ) -> tuple[_TraceParts, _TraceParts]: ...
 def xic(
     analysis: Analysis,
@@ -86,6 +90,7 @@ def xic(
     selection: SpectrumSelection,
     mode: int,
     threads: int,
+    progress: Callable[[int, int], object] | None = None,
 ) -> list[_TraceParts]: ...
 def nearest(analysis: Analysis, time: str, ms_level: int) -> int | None: ...
 
