@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "query/QueryError.h"
 #include "query/QueryPass.h"
@@ -26,12 +28,6 @@ struct SBlockSpectrum {
 struct SCoverage {
   std::optional<int32_t> optMsLevel;  // none: every level the selection keeps
   std::optional<SRetentionTimeRange> optRetentionTime;
-
-  bool SameAs(const SCoverage& other) const noexcept {
-    return optMsLevel == other.optMsLevel && optRetentionTime.has_value() == other.optRetentionTime.has_value() &&
-           (!optRetentionTime || (optRetentionTime->dStart == other.optRetentionTime->dStart &&
-                                  optRetentionTime->dEnd == other.optRetentionTime->dEnd));
-  }
 
   bool Covers(int32_t nMsLevel, double dRetentionTime) const noexcept {
     return (!optMsLevel || *optMsLevel == nMsLevel) &&
@@ -114,11 +110,15 @@ std::vector<STrace> ComputeXics(const std::string& strPath, const std::vector<SX
   // class: which spectra of a block it covers is worked out once per class.
   std::vector<size_t> vecClassOf(nTargets);
   std::vector<SCoverage> vecClasses;
+  std::map<std::tuple<int32_t, bool, double, double>, size_t> mapClasses;  // by level and window
   for (size_t t = 0; t < nTargets; ++t) {
-    size_t c = 0;
-    while (c < vecClasses.size() && !vecClasses[c].SameAs(vecCoverage[t])) ++c;
-    if (c == vecClasses.size()) vecClasses.push_back(vecCoverage[t]);
-    vecClassOf[t] = c;
+    const SCoverage& coverage = vecCoverage[t];
+    const auto key = std::make_tuple(coverage.optMsLevel.value_or(0), coverage.optRetentionTime.has_value(),
+                                     coverage.optRetentionTime ? coverage.optRetentionTime->dStart : 0.0,
+                                     coverage.optRetentionTime ? coverage.optRetentionTime->dEnd : 0.0);
+    const auto [it, bNew] = mapClasses.try_emplace(key, vecClasses.size());
+    if (bNew) vecClasses.push_back(coverage);
+    vecClassOf[t] = it->second;
   }
   struct SCovered {
     std::vector<size_t> vecSlots;  // positions in the block

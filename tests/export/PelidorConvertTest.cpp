@@ -28,7 +28,8 @@ SToolRun RunTool(const std::vector<std::string>& vecArgs) {
 }
 
 TEST(PelidorConvert, IsACommandOfTheTool) {
-  EXPECT_NE(RunTool({"--help"}).strOut.find("  convert   " + std::string(CONVERT_SUMMARY)), std::string::npos);
+  // The overview pads names to the longest command's ("chromatogram").
+  EXPECT_NE(RunTool({"--help"}).strOut.find("  convert       " + std::string(CONVERT_SUMMARY)), std::string::npos);
   const SToolRun help = RunTool({"convert", "--help"});
   EXPECT_EQ(help.nStatus, 0);
   EXPECT_EQ(help.strOut, CONVERT_HELP);

@@ -52,12 +52,21 @@ std::vector<SXicTarget> TargetsOf(const SArguments& arguments) {
   });
 }
 
+// A name as one TSV field: a tab or line break inside it (a JSON targets file may hold them)
+// would split the row.
+std::string TsvField(std::string strText) {
+  for (char& c : strText)
+    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+  return strText;
+}
+
 void WriteTsv(std::ostream& out, const std::vector<STrace>& vecTraces) {
   out << "target\tscan\tretention_time\tintensity\n";
   for (const STrace& trace : vecTraces) {
+    const std::string strName = TsvField(trace.strName);
     std::string strRows;
     for (size_t i = 0; i < trace.Size(); ++i)
-      strRows += trace.strName + '\t' + std::to_string(int64_t{trace.vecIndex[i]} + 1) + '\t' +
+      strRows += strName + '\t' + std::to_string(int64_t{trace.vecIndex[i]} + 1) + '\t' +
                  DoubleText(trace.vecRetentionTime[i]) + '\t' + DoubleText(trace.vecIntensity[i]) + '\n';
     out << strRows;
   }

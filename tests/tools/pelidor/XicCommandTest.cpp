@@ -139,6 +139,11 @@ TEST_F(XicCommandTest, ReadsTargetsFromTsvAndJsonFilesWithTheirNamesAndWindows) 
     ASSERT_EQ(run.nStatus, 0) << run.strErr;
     ExpectSameTraces(TracesOfTsv(run.strOut), vecExpected, strFile);
   }
+  // A name with a tab stays one field.
+  const SRun tabbed = RunTool({"xic", m_strPath, "--targets",
+                               m_dir.WriteFile("tabbed.json", R"([{"mz": 500, "tol": "1da", "name": "a\tb"}])")});
+  ASSERT_EQ(tabbed.nStatus, 0) << tabbed.strErr;
+  EXPECT_EQ(TracesOfTsv(tabbed.strOut).at(0).strName, "a b");
   // --mz targets come first, then the file's.
   const SRun both = RunTool({"xic", m_strPath, "--targets", strTsv, "--tol", "2da", "--mz", "600"});
   ASSERT_EQ(both.nStatus, 0) << both.strErr;
