@@ -16,7 +16,9 @@
 #include "access/AccessConstants.h"
 #include "platform/CodePage.h"
 #include "python/ext/PyAnalysis.h"
+#include "python/ext/PyArrays.h"
 #include "python/ext/PyErrors.h"
+#include "python/ext/PyQuery.h"
 #include "export/ConversionBatch.h"
 #include "export/ConvertCommandLine.h"
 #include "inspect/AcquisitionState.h"
@@ -28,17 +30,6 @@ using namespace nb::literals;
 namespace ZENIT::PYTHON {
 
 namespace {
-
-template <class T>
-using TArray = nb::ndarray<nb::numpy, T, nb::ndim<1>>;
-
-// The vector's buffer becomes the array's memory; the capsule frees it with the array.
-template <class T>
-TArray<T> MoveToArray(std::vector<T>&& vec) {
-  auto* pOwned = new std::vector<T>(std::move(vec));
-  nb::capsule owner(pOwned, [](void* p) noexcept { delete static_cast<std::vector<T>*>(p); });
-  return TArray<T>(pOwned->data(), {pOwned->size()}, owner);
-}
 
 nb::tuple Header(CPyAnalysis& analysis, int32_t nIndex) {
   SSpectrumHeader header;
@@ -117,12 +108,7 @@ nb::tuple Peaks(CPyAnalysis& analysis, int nMode, int32_t nMsLevel) {
                         MoveToArray(std::move(peaks.vecOffsets)), MoveToArray(std::move(peaks.vecIndex)));
 }
 
-nb::dict Table(CPyAnalysis& analysis, int nMode) {
-  SSpectraTable table;
-  {
-    nb::gil_scoped_release release;
-    table = analysis.Table(nMode);
-  }
+nb::dict Columns(SSpectraTable&& table) {
   nb::dict columns;
   columns["index"] = MoveToArray(std::move(table.vecIndex));
   columns["ms_level"] = MoveToArray(std::move(table.vecMsLevel));
@@ -136,6 +122,34 @@ nb::dict Table(CPyAnalysis& analysis, int nMode) {
   columns["precursors"] = MoveToArray(std::move(table.vecPrecursors));
   columns["precursor_offsets"] = MoveToArray(std::move(table.vecPrecursorOffsets));
   return columns;
+}
+
+nb::dict Table(CPyAnalysis& analysis, int nMode) {
+  SSpectraTable table;
+  {
+    nb::gil_scoped_release release;
+    table = analysis.Table(nMode);
+  }
+  return Columns(std::move(table));
+}
+
+nb::dict TableAt(CPyAnalysis& analysis, int nMode, const TIndexArray& indices) {
+  SSpectraTable table;
+  {
+    nb::gil_scoped_release release;
+    table = analysis.TableAt(nMode, IndicesOf(indices));
+  }
+  return Columns(std::move(table));
+}
+
+nb::tuple PeaksAt(CPyAnalysis& analysis, int nMode, const TIndexArray& indices) {
+  SPeakArrays peaks;
+  {
+    nb::gil_scoped_release release;
+    peaks = analysis.PeaksAt(nMode, IndicesOf(indices));
+  }
+  return nb::make_tuple(MoveToArray(std::move(peaks.vecMz)), MoveToArray(std::move(peaks.vecIntensity)),
+                        MoveToArray(std::move(peaks.vecOffsets)), MoveToArray(std::move(peaks.vecIndex)));
 }
 
 // Whether the acquisition is still writing the analysis, read afresh from its record.
@@ -221,7 +235,10 @@ NB_MODULE(_core, m) {
       .def("parameters", &Parameters, "index"_a)
       .def("variables", &Variables, "index"_a)
       .def("peaks", &Peaks, "mode"_a, "ms_level"_a)
-      .def("table", &Table, "mode"_a);
+      .def("table", &Table, "mode"_a)
+      .def("peaks_at", &PeaksAt, "mode"_a, "indices"_a)
+      .def("table_at", &TableAt, "mode"_a, "indices"_a);
+  RegisterQuery(m);
 
   m.def("verify", &Verify, "path"_a);
   m.def("acquiring", &Acquiring, "path"_a);

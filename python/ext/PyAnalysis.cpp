@@ -152,17 +152,28 @@ std::vector<VUDA::CParameter> CPyAnalysis::Variables(int32_t nIndex) {
 
 SPeakArrays CPyAnalysis::Peaks(int nMode, int32_t nMsLevel) {
   const auto lock = Lock();
-  SPeakArrays peaks;
-  peaks.vecOffsets.push_back(0);
-  // The spectra are decoded on every core, each worker with an analysis object of its own, and
-  // come back in index order. The flat arrays are sized from the first spectrum with points, so
-  // that they seldom grow (growing copies and faults their memory in again).
   // Only the spectra of the level are decoded; the levels come from the index, without data.
   std::vector<int32_t> vecSelected;
   if (nMsLevel > 0)
     for (int32_t nIndex = 0; nIndex < m_nCount; ++nIndex)
       if (m_pSpectra->GetMSMSLevel(nIndex) + 1 == nMsLevel) vecSelected.push_back(nIndex);
-  const size_t nSelected = nMsLevel > 0 ? vecSelected.size() : static_cast<size_t>(m_nCount);
+  return ReadPeaks(nMode, nMsLevel > 0 ? &vecSelected : nullptr);
+}
+
+SPeakArrays CPyAnalysis::PeaksAt(int nMode, const std::vector<int32_t>& vecIndices) {
+  const auto lock = Lock();
+  for (int32_t nIndex : vecIndices) CheckIndex(nIndex);
+  return ReadPeaks(nMode, &vecIndices);
+}
+
+// Every counted spectrum without pIndices. The caller holds the lock.
+SPeakArrays CPyAnalysis::ReadPeaks(int nMode, const std::vector<int32_t>* pIndices) {
+  SPeakArrays peaks;
+  peaks.vecOffsets.push_back(0);
+  // The spectra are decoded on every core, each worker with an analysis object of its own, and
+  // come back in the order asked. The flat arrays are sized from the first spectrum with points,
+  // so that they seldom grow (growing copies and faults their memory in again).
+  const size_t nSelected = pIndices ? pIndices->size() : static_cast<size_t>(m_nCount);
   auto append = [&](const BATCH::SBatchSpectrum& spectrum) {
     if (peaks.vecMz.capacity() == 0 && !spectrum.vecMz.empty()) {
       const size_t nEstimate = spectrum.vecMz.size() * (nSelected - peaks.vecIndex.size());
@@ -177,8 +188,8 @@ SPeakArrays CPyAnalysis::Peaks(int nMode, int32_t nMsLevel) {
     peaks.vecIndex.push_back(spectrum.nIndex);
   };
   const BATCH::CSpectrumBatchReader reader(m_strPath);
-  if (nMsLevel > 0)
-    reader.Read(vecSelected, nMode, append);
+  if (pIndices)
+    reader.Read(*pIndices, nMode, append);
   else
     reader.Read(0, m_nCount, nMode, append);
   return peaks;
@@ -186,10 +197,23 @@ SPeakArrays CPyAnalysis::Peaks(int nMode, int32_t nMsLevel) {
 
 SSpectraTable CPyAnalysis::Table(int nMode) {
   const auto lock = Lock();
+  return ReadTable(nMode, nullptr);
+}
+
+SSpectraTable CPyAnalysis::TableAt(int nMode, const std::vector<int32_t>& vecIndices) {
+  const auto lock = Lock();
+  for (int32_t nIndex : vecIndices) CheckIndex(nIndex);
+  return ReadTable(nMode, &vecIndices);
+}
+
+// Every counted spectrum without pIndices. The caller holds the lock.
+SSpectraTable CPyAnalysis::ReadTable(int nMode, const std::vector<int32_t>* pIndices) {
   SSpectraTable table;
   table.vecPrecursorOffsets.push_back(0);
   EXPORT::SExportSpectrum spectrum;
-  for (int32_t nIndex = 0; nIndex < m_nCount; ++nIndex) {
+  const size_t nRows = pIndices ? pIndices->size() : static_cast<size_t>(m_nCount);
+  for (size_t nRow = 0; nRow < nRows; ++nRow) {
+    const int32_t nIndex = pIndices ? (*pIndices)[nRow] : static_cast<int32_t>(nRow);
     table.vecIndex.push_back(nIndex);
     table.vecMsLevel.push_back(m_pSpectra->GetMSMSLevel(nIndex) + 1);
     table.vecRetentionTime.push_back(m_pSpectra->GetRetentionTime(nIndex));
@@ -211,6 +235,32 @@ SSpectraTable CPyAnalysis::Table(int nMode) {
     table.vecBasePeakIntensity.push_back(figures.bHasPoints ? figures.dBasePeakIntensity : NOT_A_NUMBER);
   }
   return table;
+}
+
+std::vector<int32_t> CPyAnalysis::Select(const QUERY::SSpectrumSelection& selection) {
+  const auto lock = Lock();
+  return QUERY::SelectSpectra(*m_pSpectra, m_nCount, selection);
+}
+
+int32_t CPyAnalysis::Nearest(double dSeconds, int32_t nMsLevel) {
+  const auto lock = Lock();
+  int32_t nBest = -1;
+  double dBestDistance = 0;
+  for (int32_t nIndex = 0; nIndex < m_nCount; ++nIndex) {
+    if (nMsLevel > 0 && m_pSpectra->GetMSMSLevel(nIndex) + 1 != nMsLevel) continue;
+    const double dDistance = std::fabs(m_pSpectra->GetRetentionTime(nIndex) - dSeconds);
+    if (!std::isfinite(dDistance)) continue;
+    if (nBest < 0 || dDistance < dBestDistance) {
+      nBest = nIndex;
+      dBestDistance = dDistance;
+    }
+  }
+  return nBest;
+}
+
+std::string CPyAnalysis::OpenPath() {
+  const auto lock = Lock();
+  return m_strPath;
 }
 
 int64_t ReadAllThroughAccess(const std::string& strPath) {

@@ -12,6 +12,7 @@
 #include "access/AccessInterfaces.h"
 #include "export/ExportSpectrum.h"
 #include "inspect/VariableTables.h"
+#include "query/SpectrumSelection.h"
 
 namespace ZENIT::PYTHON {
 
@@ -93,8 +94,23 @@ public:
   // Every spectrum of the level (all when nMsLevel is 0) in one pass.
   SPeakArrays Peaks(int nMode, int32_t nMsLevel);
   SSpectraTable Table(int nMode);
+  // The same of the spectra at the indices, in the order given.
+  SPeakArrays PeaksAt(int nMode, const std::vector<int32_t>& vecIndices);
+  SSpectraTable TableAt(int nMode, const std::vector<int32_t>& vecIndices);
+
+  // The indices the selection keeps of the spectra counted, in increasing order.
+  std::vector<int32_t> Select(const QUERY::SSpectrumSelection& selection);
+  // The spectrum whose retention time is nearest to dSeconds (the first of equally near ones),
+  // among those of level nMsLevel (every level when 0); -1 when there is none.
+  int32_t Nearest(double dSeconds, int32_t nMsLevel);
+  // The path, for queries that open the analysis on workers of their own; throws CClosedError
+  // once the analysis is closed.
+  std::string OpenPath();
 
 private:
+  SPeakArrays ReadPeaks(int nMode, const std::vector<int32_t>* pIndices);
+  SSpectraTable ReadTable(int nMode, const std::vector<int32_t>* pIndices);
+
   // Holds the lock and checks that the analysis is open; throws CClosedError otherwise.
   std::unique_lock<std::mutex> Lock();
   void CheckIndex(int32_t nIndex) const;

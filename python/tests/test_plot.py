@@ -56,3 +56,17 @@ def test_chromatogram_plots_the_table(tmp_path: Path, make_analysis, kind: str, 
         save(figure, tmp_path, f"chromatogram-{kind}.png")
     with pytest.raises(ValueError):
         pelidor.open(GOLDEN / "modern.d").plot_chromatogram("xic")  # type: ignore[arg-type]
+
+
+def test_xic_plot_draws_one_named_line_per_target(tmp_path: Path, make_analysis) -> None:  # type: ignore[no-untyped-def]
+    with pelidor.open(make_analysis("-n", "60", "--points", "300")) as analysis:
+        traces = analysis.xic([338.3421, 445.12], tol="0.5da", as_arrays=True)
+        figure, ax = plt.subplots()
+        assert analysis.plot_xic([338.3421, 445.12], tol="0.5da", ax=ax) is ax
+        lines = ax.get_lines()
+        assert [line.get_label() for line in lines] == ["338.3421", "445.12"]
+        for line, trace in zip(lines, traces):
+            np.testing.assert_allclose(line.get_xdata(), trace.retention_time / 60.0)
+            np.testing.assert_array_equal(line.get_ydata(), trace.intensity)
+        assert "XIC" in ax.get_title() and ax.get_legend() is not None
+        save(figure, tmp_path, "xic.png")

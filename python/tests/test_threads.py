@@ -71,3 +71,50 @@ def test_closing_while_another_thread_reads_is_safe(make_analysis: Callable[...,
     analysis.close()
     thread.join()
     assert len(outcome) == 1  # finished or refused cleanly, never crashed
+
+
+def test_queries_in_threads_give_what_one_thread_gives(make_analysis: Callable[..., Path]) -> None:
+    paths = [make_analysis("-n", "60", "--points", "2000", "--seed", str(seed), name=f"q{seed}.d") for seed in (1, 2)]
+    targets = np.linspace(300.0, 500.0, 200)
+
+    def query(path: Path) -> tuple[list[list[float]], list[float], list[int]]:
+        with pelidor.open(path) as analysis:
+            traces = analysis.xic(targets, tol="0.05da", kind="profile", as_arrays=True)
+            return ([t.intensity.tolist() for t in traces], analysis.tic(None, as_arrays=True).intensity.tolist(),
+                    analysis.select(ms_level=2).indices.tolist())
+
+    alone = {path: query(path) for path in paths}
+    work = paths * 3
+    with ThreadPoolExecutor(6) as pool:
+        for path, result in zip(work, pool.map(query, work)):
+            assert result == alone[path]
+
+
+def test_a_query_lets_other_python_threads_run(make_analysis: Callable[..., Path]) -> None:
+    # With a switch interval far longer than the query, the main thread can only run while the
+    # worker is inside the query if the query releases the GIL.
+    import sys
+
+    path = make_analysis("-n", "200", "--points", "4000")
+    in_query = threading.Event()
+    done = threading.Event()
+    interval = sys.getswitchinterval()
+
+    def worker() -> None:
+        with pelidor.open(path) as analysis:
+            in_query.set()
+            analysis.xic(np.linspace(300.0, 600.0, 300), tol="10ppm", kind="profile", threads=1)
+            in_query.clear()
+        done.set()
+
+    sys.setswitchinterval(30.0)
+    try:
+        thread = threading.Thread(target=worker)
+        thread.start()
+        # Woken by the worker's set(), the main thread still needs the GIL to go on.
+        in_query.wait()
+        seen_during_query = in_query.is_set() and not done.is_set()
+        thread.join()
+    finally:
+        sys.setswitchinterval(interval)
+    assert seen_during_query

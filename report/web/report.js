@@ -1,6 +1,8 @@
 // Turns the data of the page into its header and charts. The data is one JSON document (the
 // element #report-data): per analysis a header and parallel columns, entry i describing the
 // spectrum numbered i + 1, plus its line spectrum and, when written with --profiles, its profile.
+// Extracted ion chromatograms are computed here from the line spectra the page already holds, so
+// they cost the page no data of its own.
 'use strict';
 (() => {
   const report = JSON.parse(document.getElementById('report-data').textContent);
@@ -9,8 +11,11 @@
   const levelColour = (level) => LEVEL_COLOURS[(level - 1) % LEVEL_COLOURS.length];
   const TRACES = { tic: 'TIC', bpi: 'Base peak' };
 
-  const state = { analysis: null, level: 1, trace: 'tic', spectrum: -1 };
-  const plots = { chromatogram: null, spectrum: null, map: null };
+  const XIC_COLOURS = ['#c0392b', '#16a085', '#8e44ad', '#d35400', '#2c3e50', '#27ae60', '#b8860b', '#e84393'];
+
+  // xic.targets: the extracted ions asked for, each { mz, tolerance, unit, halfWidth, colour }.
+  const state = { analysis: null, level: 1, trace: 'tic', spectrum: -1, xic: { targets: [], mode: 'sum' } };
+  const plots = { chromatogram: null, xic: null, spectrum: null, map: null };
   let chromatogramOrder = [];  // spectrum indices of the shown chromatogram, by retention time
   let mapOrder = [];           // spectrum indices of the MS/MS map, by retention time
 
@@ -30,6 +35,13 @@
   // ---- shared chart behaviour
   function chartWidth(element) { return Math.max(element.clientWidth, 320); }
 
+  // The chromatogram and the extracted ions share their time axis: a zoom or pan by wheel or
+  // Shift+drag moves both (uPlot's cursor sync already carries dragged zooms and resets).
+  function setX(u, range) {
+    const shared = u === plots.chromatogram || u === plots.xic;
+    for (const p of shared ? [plots.chromatogram, plots.xic] : [u]) if (p) p.setScale('x', { ...range });
+  }
+
   // Wheel zooms the x axis around the pointer, Shift+wheel or a sideways wheel pans; Shift+drag
   // pans. A plain drag still selects a range to zoom into, double-click resets.
   function wheelZoomAndPan() {
@@ -41,12 +53,12 @@
         const range = max - min;
         if (e.shiftKey || Math.abs(e.deltaX) > Math.abs(e.deltaY)) {
           const shift = range * 0.1 * Math.sign(e.deltaX || e.deltaY);
-          u.setScale('x', { min: min + shift, max: max + shift });
+          setX(u, { min: min + shift, max: max + shift });
           return;
         }
         const at = u.posToVal(e.clientX - over.getBoundingClientRect().left, 'x');
         const factor = e.deltaY < 0 ? 0.8 : 1.25;
-        u.setScale('x', { min: at - (at - min) * factor, max: at + (max - at) * factor });
+        setX(u, { min: at - (at - min) * factor, max: at + (max - at) * factor });
       }, { passive: false });
       over.addEventListener('mousedown', (e) => {
         if (!e.shiftKey) return;
@@ -57,7 +69,7 @@
         const perPixel = (max - min) / over.clientWidth;
         const move = (m) => {
           const shift = (m.clientX - startX) * perPixel;
-          u.setScale('x', { min: min - shift, max: max - shift });
+          setX(u, { min: min - shift, max: max - shift });
         };
         const up = () => {
           document.removeEventListener('mousemove', move);
@@ -194,13 +206,16 @@
     const colour = levelColour(state.level);
     if (keep && plots.chromatogram && data[0].length) {
       plots.chromatogram.setData(data);
+      // The extracted ions grow with it; with none there is nothing to redraw.
+      if (state.xic.targets.length) showXic();
       return;
     }
     let firstDraw = true;
     const u = replacePlot('chromatogram', {
       height: 260,
       scales: { x: { time: false, range: padded }, y: { range: fromZero } },
-      cursor: { drag: { x: true, y: false } },
+      // Shared with the extracted ions: the pointer, a dragged zoom and its reset show on both.
+      cursor: { drag: { x: true, y: false }, sync: { key: 'retention-time' } },
       axes: [{ label: 'retention time (s)' }, { label: 'intensity', size: 64, values: axisIntensity }],
       series: [
         { label: 'RT', value: (u, v, s, i) => (i == null ? '–' : `${fixed(v, 2)} s, spectrum ${chromatogramOrder[i] + 1}`) },
@@ -215,6 +230,135 @@
       plugins: [wheelZoomAndPan()],
     }, data, $('chromatogram'));
     if (u) onPlainClick(u, () => { if (u.cursor.idx != null) showSpectrum(chromatogramOrder[u.cursor.idx]); });
+    showXic();
+  }
+
+  // ---- extracted ions
+  // A target as typed: m/z a positive number, the tolerance a positive number with its unit,
+  // ppm of the m/z or Da (as the xic command takes them). Returns { target } or { error } naming
+  // the value that cannot be used.
+  function parseTarget(mzText, toleranceText) {
+    const mzTyped = mzText.trim();
+    if (!mzTyped) return { error: 'Type an m/z, or click a peak of the spectrum.' };
+    const number = /^[+-]?(\d+\.?\d*|\.\d+)(e[+-]?\d+)?$/i;
+    if (!number.test(mzTyped)) return { error: `m/z '${mzTyped}' is not a number.` };
+    const mz = Number(mzTyped);
+    if (!(mz > 0) || !Number.isFinite(mz)) return { error: `m/z '${mzTyped}' is not positive.` };
+    const tolTyped = toleranceText.trim();
+    const parts = /^([+-]?(?:\d+\.?\d*|\.\d+)(?:e[+-]?\d+)?)\s*([a-z]*)$/i.exec(tolTyped);
+    if (!parts) return { error: `tolerance '${tolTyped}' is not a number with a unit, such as 10 ppm or 0.02 Da.` };
+    const tolerance = Number(parts[1]);
+    const unit = parts[2].toLowerCase();
+    if (!unit) return { error: `tolerance '${tolTyped}' has no unit: ppm or Da.` };
+    if (unit !== 'ppm' && unit !== 'da') return { error: `tolerance '${tolTyped}': unknown unit '${parts[2]}' (ppm or Da).` };
+    if (!(tolerance > 0) || !Number.isFinite(tolerance)) return { error: `tolerance '${tolTyped}' is not positive.` };
+    const halfWidth = unit === 'ppm' ? mz * tolerance * 1e-6 : tolerance;
+    return { target: { mz, tolerance, unit: unit === 'ppm' ? 'ppm' : 'Da', halfWidth } };
+  }
+
+  const targetLabel = (t) => `${fixed(t.mz, 4)} ± ${t.tolerance} ${t.unit}`;
+
+  function addTarget(mzText) {
+    const { target, error } = parseTarget(mzText, $('xic-tol').value);
+    $('xic-error').textContent = error || '';
+    if (!target) return;
+    const targets = state.xic.targets;
+    if (!targets.some((t) => t.mz === target.mz && t.halfWidth === target.halfWidth)) {
+      const used = new Set(targets.map((t) => t.colour));
+      target.colour = XIC_COLOURS.find((c) => !used.has(c)) || XIC_COLOURS[targets.length % XIC_COLOURS.length];
+      targets.push(target);
+    }
+    showXic();
+  }
+
+  // Each spectrum's line spectrum in ascending m/z, made once per analysis when first asked for.
+  const sortedLines = new WeakMap();
+  function linesOf(a) {
+    let lines = sortedLines.get(a);
+    if (!lines) sortedLines.set(a, (lines = a.lines.map(sortedPeaks)));
+    return lines;
+  }
+
+  // First index whose m/z is not below low.
+  function lowerBound(mz, low) {
+    let first = 0, last = mz.length;
+    while (first < last) {
+      const middle = (first + last) >> 1;
+      if (mz[middle] < low) first = middle + 1; else last = middle;
+    }
+    return first;
+  }
+
+  // Per spectrum in `order`, the sum (or the highest) of the line intensities with m/z inside
+  // [m/z - w, m/z + w], added in ascending m/z as the xic command adds them; 0 when no peak falls
+  // inside, null for a spectrum without a line spectrum (a gap in the trace, not a zero).
+  function extractedIon(a, order, target, mode) {
+    const lines = linesOf(a);
+    const low = target.mz - target.halfWidth, high = target.mz + target.halfWidth;
+    return order.map((i) => {
+      const peaks = lines[i];
+      if (!peaks) return null;
+      const [mz, y] = peaks;
+      let value = 0, found = false;
+      for (let k = lowerBound(mz, low); k < mz.length && mz[k] <= high; k++) {
+        if (y[k] == null) continue;
+        value = mode !== 'max' ? value + y[k] : found ? Math.max(value, y[k]) : y[k];
+        found = true;
+      }
+      return value;
+    });
+  }
+
+  function showTargets() {
+    const list = $('xic-targets');
+    list.textContent = '';
+    state.xic.targets.forEach((t, n) => {
+      const item = document.createElement('li');
+      const swatch = document.createElement('span');
+      swatch.className = 'swatch';
+      swatch.style.background = t.colour;
+      const label = document.createElement('span');
+      label.textContent = targetLabel(t);
+      const remove = document.createElement('button');
+      remove.type = 'button';
+      remove.textContent = '×';
+      remove.title = `remove ${targetLabel(t)}`;
+      remove.addEventListener('click', () => { state.xic.targets.splice(n, 1); showXic(); });
+      item.append(swatch, label, remove);
+      list.append(item);
+    });
+  }
+
+  function showXic() {
+    const a = state.analysis;
+    const { targets, mode } = state.xic;
+    for (const b of $('xic-modes').children) b.classList.toggle('on', b.dataset.mode === mode);
+    showTargets();
+    const order = chromatogramOrder;
+    const missing = order.filter((i) => !a.lines[i]).length;
+    let note = '';
+    if (!targets.length) note = 'No extracted ion yet.';
+    else if (missing) note = `${count(missing)} of ${count(order.length)} MS${state.level} spectra have no line spectrum: the traces have gaps there.`;
+    $('xic-note').textContent = note;
+    const data = targets.length && order.length
+      ? [order.map((i) => a.rt[i]), ...targets.map((t) => extractedIon(a, order, t, mode))] : null;
+    const u = replacePlot('xic', {
+      height: 220,
+      scales: { x: { time: false, range: padded }, y: { range: fromZero } },
+      cursor: { drag: { x: true, y: false }, sync: { key: 'retention-time' } },
+      axes: [{ label: 'retention time (s)' }, { label: 'intensity', size: 64, values: axisIntensity }],
+      series: [
+        { label: 'RT', value: (u, v, s, i) => (i == null ? '–' : `${fixed(v, 2)} s, spectrum ${order[i] + 1}`) },
+        ...targets.map((t) => ({ label: `MS${state.level} ${mode} ${targetLabel(t)}`, stroke: t.colour, width: 1.25,
+          value: (u, v) => intensity(v), points: { show: false } })),
+      ],
+      hooks: { draw: [(u) => {
+        const i = state.spectrum;
+        if (i >= 0 && a.level[i] === state.level) markX(u, a.rt[i], '#444', `#${i + 1}`);
+      }] },
+      plugins: [wheelZoomAndPan()],
+    }, data, $('xic'));
+    if (u) onPlainClick(u, () => { if (u.cursor.idx != null) showSpectrum(order[u.cursor.idx]); });
   }
 
   // ---- spectrum
@@ -264,7 +408,7 @@
     const highs = data ? data[0] : [];
     const low = Math.min(highs[0] ?? 0, precursor ?? Infinity), high = Math.max(highs[highs.length - 1] ?? 0, precursor ?? -Infinity);
     const pad = Math.max((high - low) * 0.03, 1);
-    replacePlot('spectrum', {
+    const u = replacePlot('spectrum', {
       height: 300,
       scales: { x: { time: false, range: (u, min, max) => [Math.min(min, low - pad), Math.max(max, high + pad)] }, y: { range: fromZero } },
       cursor: { drag: { x: true, y: false } },
@@ -273,7 +417,24 @@
       hooks: { draw: [(u) => { if (precursor) markX(u, precursor, '#b3261e', `precursor ${fixed(precursor, 4)}`); }] },
       plugins: [wheelZoomAndPan()],
     }, data, $('spectrum'));
+    // A click near a peak asks for its extracted ion: the nearest line peak on the screen, else
+    // the nearest profile point, within a few pixels.
+    if (u) onPlainClick(u, () => {
+      const candidates = line || profile;
+      let best = -1, bestDistance = 8;
+      for (let k = 0; k < candidates[0].length; k++) {
+        const distance = Math.abs(u.valToPos(candidates[0][k], 'x') - u.cursor.left);
+        if (distance < bestDistance || (distance === bestDistance && best >= 0 && candidates[1][k] > candidates[1][best])) {
+          bestDistance = distance;
+          best = k;
+        }
+      }
+      if (best < 0) return;
+      $('xic-mz').value = candidates[0][best];
+      addTarget(String(candidates[0][best]));
+    });
     if (plots.chromatogram) plots.chromatogram.redraw(false);
+    if (plots.xic) plots.xic.redraw(false);
     if (plots.map) plots.map.redraw(false);
   }
 
@@ -348,6 +509,8 @@
   $('analysis-choice').hidden = report.analyses.length < 2;
   select.addEventListener('change', () => showAnalysis(Number(select.value)));
   for (const b of $('traces').children) b.addEventListener('click', () => { state.trace = b.dataset.trace; showChromatogram(); });
+  for (const b of $('xic-modes').children) b.addEventListener('click', () => { state.xic.mode = b.dataset.mode; showXic(); });
+  $('xic-form').addEventListener('submit', (e) => { e.preventDefault(); addTarget($('xic-mz').value); });
   $('previous').addEventListener('click', () => showSpectrum(state.spectrum - 1));
   $('next').addEventListener('click', () => showSpectrum(state.spectrum + 1));
   $('spectrum-number').addEventListener('change', (e) => {
@@ -387,6 +550,6 @@
 
   // For scripts that drive the page (its browser tests, a live page): the data, the charts and
   // what is shown.
-  window.pelidorReport = { report, plots, state, showSpectrum, grow };
+  window.pelidorReport = { report, plots, state, showSpectrum, grow, addTarget };
   document.body.dataset.ready = 'true';
 })();

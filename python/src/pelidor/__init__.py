@@ -11,7 +11,8 @@ Open an analysis directory and read its spectra::
 
 from typing import TYPE_CHECKING
 
-from pelidor._analysis import Analysis, Peaks, open
+from pelidor._analysis import Analysis, open
+from pelidor._arrays import Peaks, Trace
 from pelidor._convert import Conversion, convert
 from pelidor._core import (
     AnalysisCorruptError,
@@ -20,6 +21,7 @@ from pelidor._core import (
     PelidorError,
     UnexpectedError,
 )
+from pelidor._selection import Selection
 from pelidor._spectrum import Spectrum
 from pelidor._verify import Verification, verify
 
@@ -45,7 +47,9 @@ __all__ = [
     "NoAnalysisError",
     "Peaks",
     "PelidorError",
+    "Selection",
     "Spectrum",
+    "Trace",
     "UnexpectedError",
     "Verification",
     "convert",

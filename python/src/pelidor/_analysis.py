@@ -6,34 +6,23 @@ import operator
 import os
 import time
 from datetime import datetime, timedelta, timezone
-from typing import TYPE_CHECKING, Any, Iterator, Literal, NamedTuple, overload
+from collections.abc import Callable, Iterable
+from typing import TYPE_CHECKING, Any, Iterator, Literal, overload
 
 import numpy as np
 import numpy.typing as npt
 import pandas as pd
 
 from pelidor import _core
+from pelidor._arrays import Peaks, Trace, polarity_names, table_frame, trace_frame, trace_of, traces_frame
+from pelidor._selection import LevelSet, RetentionTimeRange, ScanSet, Selection, make_selection, threads_of
 from pelidor._spectrum import Spectrum, mode_of
 
 if TYPE_CHECKING:
     from matplotlib.axes import Axes
 
-
-# The extension's polarity codes (-1, 0, 1) shifted by one, as the names the tables show.
-_POLARITY_NAMES = np.array(["negative", None, "positive"], dtype=object)
-
-
-class Peaks(NamedTuple):
-    """Ragged spectra as flat arrays: spectrum ``k`` is ``mz[offsets[k]:offsets[k+1]]``.
-
-    ``spectrum_index`` holds the position in the analysis of each spectrum selected, so
-    ``len(offsets) == len(spectrum_index) + 1``.
-    """
-
-    mz: npt.NDArray[np.float64]
-    intensity: npt.NDArray[np.float64]
-    offsets: npt.NDArray[np.int64]
-    spectrum_index: npt.NDArray[np.int64]
+Progress = Callable[[int, int], object]
+"""Told the spectra done and the spectra to read, now and then during a query."""
 
 
 class Analysis:
@@ -210,16 +199,262 @@ class Analysis:
         ``kind``: ``points``, ``tic`` (sum of intensities), ``base_peak_mz`` and
         ``base_peak_intensity`` (NaN without points).
         """
-        columns = self._table_columns(kind)
-        del columns["precursors"], columns["precursor_offsets"]
-        return pd.DataFrame(columns).set_index("index", drop=False).rename_axis(None)
+        return table_frame(self._core.table(mode_of(kind)))
 
     def _table_columns(self, kind: Literal["line", "profile"]) -> dict[str, npt.NDArray[Any]]:
         """The spectra table's columns as arrays, with every spectrum's precursors besides:
         spectrum ``i``'s are ``precursors[precursor_offsets[i]:precursor_offsets[i + 1]]``."""
         columns: dict[str, npt.NDArray[Any]] = self._core.table(mode_of(kind))
-        columns["polarity"] = _POLARITY_NAMES[columns["polarity"].astype(np.int64) + 1]
+        columns["polarity"] = polarity_names(columns["polarity"])
         return columns
+
+    # Queries ------------------------------------------------------------------------------
+
+    def select(
+        self,
+        ms_level: LevelSet | None = None,
+        scans: ScanSet | None = None,
+        rt: RetentionTimeRange | None = None,
+        precursor_mz: float | str | None = None,
+        tol: str | None = None,
+    ) -> Selection:
+        """The spectra that meet every criterion given (none given: every spectrum).
+
+        ``ms_level``: a level or levels (``1``, ``[2, 3]``, ``"2-"``); ``scans``: scan numbers
+        counting from 1 as mzML's ``scan=N`` (``"1-5,20,30-"``, an int, ints or a ``range``);
+        ``rt``: ``"600-1200"`` seconds, ``"10-20min"``, ``"600-"``, or ``(start, end)`` in
+        seconds with None for an open end, both ends included; ``precursor_mz``: a precursor
+        m/z the spectrum has within ``tol`` (``"10ppm"`` unless given, or ``"0.02da"``).
+
+        A selection that matches nothing is empty, not an error. Raises ValueError naming the
+        value for a malformed set, a reversed or empty range, a tolerance that is not positive
+        or has an unknown unit. Reads no arrays; see :class:`Selection`.
+        """
+        selection = make_selection(ms_level, scans, rt, precursor_mz, tol)
+        return Selection(self._core, _core.select(self._core, selection))
+
+    @overload
+    def tic(
+        self,
+        ms_level: LevelSet | None = 1,
+        *,
+        scans: ScanSet | None = None,
+        rt: RetentionTimeRange | None = None,
+        kind: Literal["line", "profile"] = "line",
+        threads: int | None = None,
+        progress: Progress | None = None,
+        as_arrays: Literal[False] = False,
+    ) -> pd.DataFrame: ...
+
+    @overload
+    def tic(
+        self,
+        ms_level: LevelSet | None = 1,
+        *,
+        scans: ScanSet | None = None,
+        rt: RetentionTimeRange | None = None,
+        kind: Literal["line", "profile"] = "line",
+        threads: int | None = None,
+        progress: Progress | None = None,
+        as_arrays: Literal[True],
+    ) -> Trace: ...
+
+    def tic(
+        self,
+        ms_level: LevelSet | None = 1,
+        *,
+        scans: ScanSet | None = None,
+        rt: RetentionTimeRange | None = None,
+        kind: Literal["line", "profile"] = "line",
+        threads: int | None = None,
+        progress: Progress | None = None,
+        as_arrays: bool = False,
+    ) -> pd.DataFrame | Trace:
+        """The total ion current chromatogram: per selected spectrum the sum of the intensities
+        of its ``kind`` arrays (0 for a spectrum without such data).
+
+        Full scans unless ``ms_level`` says otherwise (None: every level); ``scans`` and ``rt``
+        narrow the spectra as in :meth:`select`. Decoded on ``threads`` threads (None: every
+        core) with the GIL released; the values are the same for any count. ``progress``, when
+        given, is called now and then with the spectra done and the spectra to read; what it
+        raises stops the query (so does Ctrl+C while it runs). A frame with the columns
+        ``retention_time``, ``intensity``, ``index``, or a :class:`Trace` with
+        ``as_arrays=True``.
+        """
+        trace = self._chromatograms(ms_level, scans, rt, kind, threads, progress)[0]
+        return trace if as_arrays else trace_frame(trace)
+
+    @overload
+    def bpc(
+        self,
+        ms_level: LevelSet | None = 1,
+        *,
+        scans: ScanSet | None = None,
+        rt: RetentionTimeRange | None = None,
+        kind: Literal["line", "profile"] = "line",
+        threads: int | None = None,
+        progress: Progress | None = None,
+        as_arrays: Literal[False] = False,
+    ) -> pd.DataFrame: ...
+
+    @overload
+    def bpc(
+        self,
+        ms_level: LevelSet | None = 1,
+        *,
+        scans: ScanSet | None = None,
+        rt: RetentionTimeRange | None = None,
+        kind: Literal["line", "profile"] = "line",
+        threads: int | None = None,
+        progress: Progress | None = None,
+        as_arrays: Literal[True],
+    ) -> Trace: ...
+
+    def bpc(
+        self,
+        ms_level: LevelSet | None = 1,
+        *,
+        scans: ScanSet | None = None,
+        rt: RetentionTimeRange | None = None,
+        kind: Literal["line", "profile"] = "line",
+        threads: int | None = None,
+        progress: Progress | None = None,
+        as_arrays: bool = False,
+    ) -> pd.DataFrame | Trace:
+        """The base peak chromatogram: per selected spectrum its highest intensity (0 without
+        points). Arguments and result as :meth:`tic`."""
+        trace = self._chromatograms(ms_level, scans, rt, kind, threads, progress)[1]
+        return trace if as_arrays else trace_frame(trace)
+
+    def _chromatograms(
+        self,
+        ms_level: LevelSet | None,
+        scans: ScanSet | None,
+        rt: RetentionTimeRange | None,
+        kind: Literal["line", "profile"],
+        threads: int | None,
+        progress: Progress | None,
+    ) -> tuple[Trace, Trace]:
+        selection = make_selection(ms_level, scans, rt)
+        tic, bpc = _core.chromatograms(self._core, selection, mode_of(kind), threads_of(threads), progress)
+        return trace_of(tic), trace_of(bpc)
+
+    @overload
+    def xic(
+        self,
+        targets: float | Iterable[float] | str | os.PathLike[str],
+        tol: str | None = "10ppm",
+        rt: RetentionTimeRange | None = None,
+        ms_level: LevelSet | None = None,
+        *,
+        scans: ScanSet | None = None,
+        kind: Literal["line", "profile"] = "line",
+        aggregate: Literal["sum", "max"] = "sum",
+        threads: int | None = None,
+        progress: Progress | None = None,
+        as_arrays: Literal[False] = False,
+    ) -> pd.DataFrame: ...
+
+    @overload
+    def xic(
+        self,
+        targets: float | Iterable[float] | str | os.PathLike[str],
+        tol: str | None = "10ppm",
+        rt: RetentionTimeRange | None = None,
+        ms_level: LevelSet | None = None,
+        *,
+        scans: ScanSet | None = None,
+        kind: Literal["line", "profile"] = "line",
+        aggregate: Literal["sum", "max"] = "sum",
+        threads: int | None = None,
+        progress: Progress | None = None,
+        as_arrays: Literal[True],
+    ) -> list[Trace]: ...
+
+    def xic(
+        self,
+        targets: float | Iterable[float] | str | os.PathLike[str],
+        tol: str | None = "10ppm",
+        rt: RetentionTimeRange | None = None,
+        ms_level: LevelSet | None = None,
+        *,
+        scans: ScanSet | None = None,
+        kind: Literal["line", "profile"] = "line",
+        aggregate: Literal["sum", "max"] = "sum",
+        threads: int | None = None,
+        progress: Progress | None = None,
+        as_arrays: bool = False,
+    ) -> pd.DataFrame | list[Trace]:
+        """Extracted-ion chromatograms of many targets in one pass over the spectra.
+
+        ``targets``: an m/z, m/z values, or the path of a targets file (TSV with the columns
+        ``mz``, ``tol``, ``rt_start``, ``rt_end``, ``ms_level``, ``name``, or a JSON list of
+        objects with those keys, as ``pelidor xic --targets`` reads). ``tol`` is the window's
+        half width, ``"10ppm"`` or ``"0.02da"``; in a targets file it is the default for lines
+        without one. Per spectrum the value is the sum (``aggregate="sum"``) or the highest
+        (``"max"``, below 0 if they all are) of the intensities whose m/z lies in
+        ``[mz - w, mz + w]``, added in ascending m/z from 0.0, and 0 where no point lies inside. Full scans unless
+        ``ms_level`` says otherwise; ``rt`` and ``scans`` narrow the spectra as in
+        :meth:`select`.
+
+        Decoded on ``threads`` threads (None: every core) with the GIL released; the values are
+        the same for any count; ``progress`` as in :meth:`tic`. A long frame with the columns ``target``, ``retention_time``,
+        ``intensity``, ``index`` (the targets one after another, in order), or one
+        :class:`Trace` per target with ``as_arrays=True``. Raises ValueError naming the value
+        for a tolerance that is not positive, an unknown unit, a bad range, a targets file line
+        that cannot be read (with its number), or no target.
+        """
+        selection = make_selection(ms_level, scans, rt)
+        mz: list[str] = []
+        targets_file: str | None = None
+        if isinstance(targets, (str, os.PathLike)):
+            targets_file = os.fspath(targets)
+        elif isinstance(targets, (int, float, np.number)):
+            mz = [repr(float(targets))]
+        else:
+            mz = [repr(float(t)) for t in targets]
+        parts = _core.xic(
+            self._core, mz, targets_file, tol, aggregate, selection, mode_of(kind), threads_of(threads), progress
+        )
+        traces = [trace_of(p) for p in parts]
+        return traces if as_arrays else traces_frame(traces)
+
+    def spectrum_at(self, rt: float | str, ms_level: int | None = None) -> Spectrum:
+        """The spectrum whose retention time is nearest to ``rt`` (seconds, or a text such as
+        ``"12.5min"``), of ``ms_level`` only when given; the first of equally near ones.
+
+        Raises ValueError for a time that cannot be read and IndexError when the analysis has
+        no spectrum (of that level).
+        """
+        level = 0 if ms_level is None else operator.index(ms_level)
+        if ms_level is not None and level < 1:
+            raise ValueError(f"ms_level is 1 or more, not {ms_level!r}")
+        index = _core.nearest(self._core, rt if isinstance(rt, str) else repr(float(rt)), level)
+        if index is None:
+            where = "" if ms_level is None else f" of MS level {level}"
+            raise IndexError(f"no spectrum{where} in {self._path!r}")
+        return self._spectrum(index)
+
+    def plot_xic(
+        self,
+        targets: float | Iterable[float] | str | os.PathLike[str],
+        tol: str | None = "10ppm",
+        rt: RetentionTimeRange | None = None,
+        ms_level: LevelSet | None = None,
+        *,
+        kind: Literal["line", "profile"] = "line",
+        aggregate: Literal["sum", "max"] = "sum",
+        ax: Axes | None = None,
+    ) -> Axes:
+        """Plot the extracted-ion chromatograms of :meth:`xic`, one line per target. Needs
+        matplotlib (``pip install pelidor[plot]``). Returns the axes drawn on."""
+        from pelidor._plot import plot_traces
+
+        traces = self.xic(targets, tol, rt, ms_level, kind=kind, aggregate=aggregate, as_arrays=True)
+        title = f"{self.name}: XIC ({aggregate}, {tol})" if tol else f"{self.name}: XIC ({aggregate})"
+        return plot_traces(
+            [(t.name, t.retention_time, t.intensity) for t in traces], title, "intensity", ax
+        )
 
     def plot_chromatogram(
         self,

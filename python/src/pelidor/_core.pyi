@@ -1,6 +1,6 @@
 """Pelidor's C++ entry points; use the pelidor package instead."""
 
-from typing import Any
+from typing import Any, Callable
 
 import numpy as np
 import numpy.typing as npt
@@ -50,6 +50,49 @@ class Analysis:
         npt.NDArray[np.float64], npt.NDArray[np.float64], npt.NDArray[np.int64], npt.NDArray[np.int64]
     ]: ...
     def table(self, mode: int) -> dict[str, npt.NDArray[Any]]: ...
+    def peaks_at(
+        self, mode: int, indices: npt.NDArray[np.int64]
+    ) -> tuple[
+        npt.NDArray[np.float64], npt.NDArray[np.float64], npt.NDArray[np.int64], npt.NDArray[np.int64]
+    ]: ...
+    def table_at(self, mode: int, indices: npt.NDArray[np.int64]) -> dict[str, npt.NDArray[Any]]: ...
+
+class SpectrumSelection:
+    def __init__(
+        self,
+        ms_levels: str | None = None,
+        scans: str | None = None,
+        rt: str | None = None,
+        rt_start: float | None = None,
+        rt_end: float | None = None,
+        precursor_mz: str | None = None,
+        tol: str | None = None,
+    ) -> None: ...
+    @property
+    def selects_all(self) -> bool: ...
+
+_TraceParts = tuple[str, npt.NDArray[np.float64], npt.NDArray[np.float64], npt.NDArray[np.int64]]
+
+def select(analysis: Analysis, selection: SpectrumSelection) -> npt.NDArray[np.int64]: ...
+def chromatograms(
+    analysis: Analysis,
+    selection: SpectrumSelection,
+    mode: int,
+    threads: int,
+    progress: Callable[[int, int], object] | None = None,
+) -> tuple[_TraceParts, _TraceParts]: ...
+def xic(
+    analysis: Analysis,
+    mz: list[str],
+    targets_file: str | None,
+    tol: str | None,
+    aggregate: str,
+    selection: SpectrumSelection,
+    mode: int,
+    threads: int,
+    progress: Callable[[int, int], object] | None = None,
+) -> list[_TraceParts]: ...
+def nearest(analysis: Analysis, time: str, ms_level: int) -> int | None: ...
 
 def verify(path: str) -> dict[str, Any]: ...
 def acquiring(path: str) -> bool: ...

@@ -60,3 +60,22 @@ def plot_chromatogram(retention_time: Any, values: Any, title: str, ylabel: str,
     ax.set_ylabel(ylabel)
     ax.set_ylim(bottom=0.0)
     return ax
+
+
+def plot_traces(
+    traces: list[tuple[str, Any, Any]], title: str, ylabel: str, ax: Axes | None
+) -> Axes:
+    """Draws named traces (name, retention times in seconds, intensities) on a minutes axis,
+    with a legend of their names."""
+    ax = _axes(ax)
+    for name, retention_time, values in traces:
+        ax.plot(np.asarray(retention_time) / 60.0, np.asarray(values), linewidth=1.0, label=name)
+    ax.set_title(title)
+    ax.set_xlabel("retention time (min)")
+    ax.set_ylabel(ylabel)
+    ax.set_ylim(bottom=0.0)
+    if traces:
+        ax.legend(loc="upper right")
+    else:
+        ax.text(0.5, 0.5, "no target", transform=ax.transAxes, ha="center", va="center")
+    return ax

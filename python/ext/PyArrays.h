@@ -1,0 +1,43 @@
+#pragma once
+// Hands C++ vectors to numpy without copying: the vector's buffer becomes the array's memory and
+// an owner capsule frees it with the array.
+
+#include <nanobind/nanobind.h>
+#include <nanobind/ndarray.h>
+
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ZENIT::PYTHON {
+
+template <class T>
+using TArray = nanobind::ndarray<nanobind::numpy, T, nanobind::ndim<1>>;
+
+template <class T>
+TArray<T> MoveToArray(std::vector<T>&& vec) {
+  auto* pOwned = new std::vector<T>(std::move(vec));
+  nanobind::capsule owner(pOwned, [](void* p) noexcept { delete static_cast<std::vector<T>*>(p); });
+  return TArray<T>(pOwned->data(), {pOwned->size()}, owner);
+}
+
+// Spectrum indices as numpy hands them over (int64, any order), checked to fit the access
+// layer's 32-bit index; whether the analysis has them is for the reader to say.
+using TIndexArray = nanobind::ndarray<const int64_t, nanobind::ndim<1>, nanobind::c_contig, nanobind::device::cpu>;
+
+inline std::vector<int32_t> IndicesOf(const TIndexArray& indices) {
+  std::vector<int32_t> vecIndices;
+  vecIndices.reserve(indices.shape(0));
+  for (size_t i = 0; i < indices.shape(0); ++i) {
+    const int64_t nIndex = indices(i);
+    if (nIndex < 0 || nIndex > std::numeric_limits<int32_t>::max())
+      throw std::out_of_range("spectrum index " + std::to_string(nIndex) + " out of range");
+    vecIndices.push_back(static_cast<int32_t>(nIndex));
+  }
+  return vecIndices;
+}
+
+}  // namespace ZENIT::PYTHON
