@@ -109,6 +109,7 @@ SConversionResult CAnalysisConverter::Convert(const std::string& strInput, const
   struct SWorker {
     CAnalysisReader reader;
     std::optional<CSpectrumParameters> parameters;
+    std::vector<size_t> vecFilterScratch;
     SWorker(const std::string& strPath, bool bParameters) : reader(strPath) {
       if (bParameters) parameters.emplace(strPath);
     }
@@ -121,6 +122,8 @@ SConversionResult CAnalysisConverter::Convert(const std::string& strInput, const
       [&](std::unique_ptr<SWorker>& pWorker, int64_t nItem, SSlot& slot) {
         const int32_t nIndex = vecSelected[static_cast<size_t>(nItem)];
         slot.bHasData = pWorker->reader.Read(nIndex, m_options.eData, slot.spectrum);
+        if (m_options.filters.Any())
+          ApplyIntensityFilters(m_options.filters, slot.spectrum.vecMz, slot.spectrum.vecIntensity, pWorker->vecFilterScratch);
         if (pWorker->parameters) pWorker->parameters->Read(nIndex, slot.spectrum.vecParameters);
         if (mzml) mzml->FormatSpectrum(slot.spectrum, static_cast<int32_t>(nItem), slot.mzmlText);
         else mgf->FormatSpectrum(slot.spectrum, slot.strMgfText);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "export/AnalysisReader.h"
+#include "export/IntensityFilter.h"
 #include "export/Numpress.h"
 
 namespace ZENIT::EXPORT {
@@ -22,6 +23,7 @@ struct SConvertOptions {
   ENumpress eMzNumpress = ENumpress::None;         // mzML only: None or Linear
   ENumpress eIntensityNumpress = ENumpress::None;  // mzML only: None, Slof or Pic
   bool bParameters = false;  // mzML only: every acquisition parameter of each spectrum
+  SIntensityFilters filters;  // points left out of the written arrays
   // Threads that read and encode the spectra of one analysis (the file is written in spectrum
   // order whatever the number); 0 lets RunConversions share the cores among the files at once.
   int nThreads = 1;

@@ -1,6 +1,7 @@
 #include "export/ConvertCommandLine.h"
 
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -24,6 +25,15 @@ int PositiveNumber(const std::string& strOption, const std::string& strValue) {
   if (result.ec != std::errc() || result.ptr != strValue.data() + strValue.size() || nValue < 1)
     throw CConvertUsageError(strOption + " needs a positive whole number, not '" + strValue + "'");
   return nValue;
+}
+
+// A finite number written in full (no trailing text).
+double FiniteNumber(const std::string& strOption, const std::string& strValue) {
+  double dValue = 0.0;
+  const auto result = std::from_chars(strValue.data(), strValue.data() + strValue.size(), dValue);
+  if (result.ec != std::errc() || result.ptr != strValue.data() + strValue.size() || !std::isfinite(dValue))
+    throw CConvertUsageError(strOption + " needs a number, not '" + strValue + "'");
+  return dValue;
 }
 
 bool EndsWithSeparator(const std::string& strPath) {
@@ -141,6 +151,19 @@ SConvertRequest ParseConvertArguments(const std::vector<std::string>& vecArgs) {
     } else if (strName == "--profile") {
       noValue();
       bProfile = true;
+    } else if (strName == "--min-intensity") {
+      request.options.filters.dMinIntensity = FiniteNumber(strName, takeValue());
+    } else if (strName == "--min-fraction") {
+      const std::string strValue = takeValue();
+      const double dFraction = FiniteNumber(strName, strValue);
+      if (!(dFraction > 0.0 && dFraction <= 1.0))
+        throw CConvertUsageError(strName + " needs a fraction above 0 and at most 1, not '" + strValue + "'");
+      request.options.filters.dMinBasePeakFraction = dFraction;
+    } else if (strName == "--most-intense") {
+      request.options.filters.nMostIntense = PositiveNumber(strName, takeValue());
+    } else if (strName == "--drop-zeros") {
+      noValue();
+      request.options.filters.bDropExtraZeros = true;
     } else if (strName == "--gzip") {
       noValue();
       request.options.bGzip = true;
@@ -165,6 +188,8 @@ SConvertRequest ParseConvertArguments(const std::vector<std::string>& vecArgs) {
     // The Parquet writer compresses with zstd on its own terms and works on one thread.
     if (request.options.bGzip) throw CConvertUsageError("--gzip applies to mzML and MGF only (Parquet files are compressed)");
     if (request.options.nThreads != 0 || bJobs) throw CConvertUsageError("--threads and --jobs apply to mzML and MGF only");
+    if (request.options.filters.Any())
+      throw CConvertUsageError("--drop-zeros, --min-intensity, --min-fraction and --most-intense apply to mzML and MGF only");
   }
   return request;
 }

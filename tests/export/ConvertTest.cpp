@@ -224,24 +224,80 @@ void ExpectFileInfoAgrees(const std::string& strFile, const std::string& strDocu
   EXPECT_EQ(verdict.mapSpectraPerLevel, mapOurLevels);
 }
 
-// The index points at every spectrum and at itself, and the checksum is the SHA-1 of the file up
-// to and including the checksum's opening tag.
+// The index points at every spectrum, at both chromatograms and at itself, and the checksum is
+// the SHA-1 of the file up to and including the checksum's opening tag.
 void ExpectIndexAndChecksumHold(const std::string& strDocument) {
-  const auto vecWritten = WrittenSpectra(strDocument);
-  size_t nOffsets = 0;
-  for (size_t n = strDocument.find("<offset idRef=\""); n != std::string::npos;
-       n = strDocument.find("<offset idRef=\"", n + 1), ++nOffsets) {
-    ASSERT_LT(nOffsets, vecWritten.size());
-    EXPECT_EQ(AttributeValue(strDocument, "idRef", n - 1), vecWritten[nOffsets].strId);
-    const size_t nValue = strDocument.find('>', n) + 1;
-    EXPECT_EQ(std::stoull(strDocument.substr(nValue)), vecWritten[nOffsets].nOffset);
-  }
-  EXPECT_EQ(nOffsets, vecWritten.size());
+  // Each index's offsets, in order, against the elements of its kind.
+  auto expectIndex = [&](const std::string& strName, const std::vector<std::pair<std::string, size_t>>& vecElements) {
+    SCOPED_TRACE("index " + strName);
+    const size_t nIndex = strDocument.find("<index name=\"" + strName + "\">");
+    if (vecElements.empty()) {
+      EXPECT_EQ(nIndex, std::string::npos) << "an index without offsets is not valid";
+      return;
+    }
+    ASSERT_NE(nIndex, std::string::npos);
+    const size_t nEnd = strDocument.find("</index>", nIndex);
+    size_t nOffsets = 0;
+    for (size_t n = strDocument.find("<offset idRef=\"", nIndex); n < nEnd;
+         n = strDocument.find("<offset idRef=\"", n + 1), ++nOffsets) {
+      ASSERT_LT(nOffsets, vecElements.size());
+      EXPECT_EQ(AttributeValue(strDocument, "idRef", n - 1), vecElements[nOffsets].first);
+      const size_t nValue = strDocument.find('>', n) + 1;
+      EXPECT_EQ(std::stoull(strDocument.substr(nValue)), vecElements[nOffsets].second);
+    }
+    EXPECT_EQ(nOffsets, vecElements.size());
+  };
+  std::vector<std::pair<std::string, size_t>> vecSpectra, vecChromatograms;
+  for (const SWrittenSpectrum& spectrum : WrittenSpectra(strDocument)) vecSpectra.emplace_back(spectrum.strId, spectrum.nOffset);
+  for (const SWrittenChromatogram& chromatogram : WrittenChromatograms(strDocument))
+    vecChromatograms.emplace_back(chromatogram.strId, chromatogram.nOffset);
+  expectIndex("spectrum", vecSpectra);
+  expectIndex("chromatogram", vecChromatograms);
+  EXPECT_EQ(AttributeValue(strDocument, "count", strDocument.find("<indexList ")), vecSpectra.empty() ? "1" : "2");
   const size_t nListOffset = strDocument.find("<indexListOffset>") + 17;
   EXPECT_EQ(std::stoull(strDocument.substr(nListOffset)), strDocument.find("<indexList "));
   const size_t nChecksum = strDocument.find("<fileChecksum>") + 14;
   EXPECT_EQ(strDocument.substr(nChecksum, 40), Sha1Hex(std::string_view(strDocument).substr(0, nChecksum)));
   EXPECT_EQ(strDocument.substr(nChecksum + 40), "</fileChecksum>\n</indexedmzML>\n");
+}
+
+// The file's two chromatograms have a point per written spectrum, in order: its time, the total
+// of the intensities written and the highest of them (0 without points). The totals are the
+// spectra's own "total ion current" values; where the intensities are plain floats they are
+// also summed again here from the decoded arrays, in the order of the points.
+void ExpectChromatogramsFollowSpectra(const std::string& strDocument) {
+  const std::vector<SWrittenSpectrum> vecSpectra = WrittenSpectra(strDocument);
+  const std::vector<SWrittenChromatogram> vecChromatograms = WrittenChromatograms(strDocument);
+  ASSERT_EQ(vecChromatograms.size(), 2u);
+  EXPECT_EQ(AttributeValue(strDocument, "count", strDocument.find("<chromatogramList")), "2");
+  const SWrittenChromatogram& tic = vecChromatograms[0];
+  const SWrittenChromatogram& bpc = vecChromatograms[1];
+  EXPECT_EQ(tic.strId, "TIC");
+  EXPECT_EQ(bpc.strId, "BPC");
+  EXPECT_TRUE(CvValue(tic.strXml, "MS:1000235"));
+  EXPECT_TRUE(CvValue(bpc.strXml, "MS:1000628"));
+  for (const SWrittenChromatogram* pChromatogram : {&tic, &bpc}) {
+    EXPECT_EQ(pChromatogram->nArrayLength, vecSpectra.size());
+    ASSERT_EQ(pChromatogram->vecTime.size(), vecSpectra.size()) << pChromatogram->strId;
+    ASSERT_EQ(pChromatogram->vecIntensity.size(), vecSpectra.size()) << pChromatogram->strId;
+  }
+  for (size_t i = 0; i < vecSpectra.size(); ++i) {
+    const SWrittenSpectrum& spectrum = vecSpectra[i];
+    SCOPED_TRACE(spectrum.strId);
+    const double dTime = ParseDouble(spectrum.Cv("MS:1000016").value_or("nan"));
+    EXPECT_EQ(tic.vecTime[i], dTime);
+    EXPECT_EQ(bpc.vecTime[i], dTime);
+    EXPECT_EQ(tic.vecIntensity[i], ParseDouble(spectrum.Cv("MS:1000285").value_or("nan")));
+    EXPECT_EQ(bpc.vecIntensity[i], spectrum.vecIntensity.empty() ? 0.0 : ParseDouble(spectrum.Cv("MS:1000505").value_or("nan")));
+    if (!spectrum.strIntensityCodec.empty()) continue;
+    double dTotal = 0.0, dHighest = spectrum.vecIntensity.empty() ? 0.0 : spectrum.vecIntensity.front();
+    for (double d : spectrum.vecIntensity) {
+      dTotal += d;
+      dHighest = std::max(dHighest, d);
+    }
+    EXPECT_EQ(tic.vecIntensity[i], dTotal);
+    EXPECT_EQ(bpc.vecIntensity[i], dHighest);
+  }
 }
 
 class ConvertToMzml : public ::testing::Test {
@@ -256,6 +312,7 @@ protected:
     const std::string strDocument = ReadWholeFile(strOut);
     ExpectFileMatchesAnalysis(strDocument, ReadThroughAccessLayer(strAnalysis), strOptions,
                               DumpedVariables(strAnalysis));
+    ExpectChromatogramsFollowSpectra(strDocument);
     if (strOptions.find("--indexed") != std::string::npos) ExpectIndexAndChecksumHold(strDocument);
     else EXPECT_EQ(strDocument.find("<indexedmzML"), std::string::npos);
     ExpectFileInfoAgrees(strOut, strDocument);
@@ -550,13 +607,34 @@ TEST_F(ConvertSeveral, FailedConversionKeepsTheEarlierFileOfThatName) {
   const std::string strOut = m_dir / "kept.mzML";
   ASSERT_EQ(Convert({m_vecInputs[0], "-o", strOut}).eStatus, EConvertStatus::Ok);
   const std::string strBefore = ReadWholeFile(strOut);
-  // An indexed file needs a spectrum, and there is no MS level 7: the writer refuses after the
-  // output was opened.
-  const SRun run = Convert({m_vecInputs[1], "-o", strOut, "--indexed", "--ms-level", "7"});
+  // A folder where the partial file would go: the conversion of a readable analysis fails
+  // when it comes to write.
+  std::filesystem::create_directories(strOut + ".part");
+  const SRun run = Convert({m_vecInputs[1], "-o", strOut, "--indexed"});
   EXPECT_EQ(run.eStatus, EConvertStatus::Failed);
-  EXPECT_NE(run.strErr.find("needs at least one spectrum"), std::string::npos) << run.strErr;
+  EXPECT_NE(run.strErr.find(strOut), std::string::npos) << run.strErr;
   EXPECT_EQ(ReadWholeFile(strOut), strBefore);
-  EXPECT_FALSE(std::filesystem::exists(strOut + ".part"));
+  EXPECT_TRUE(std::filesystem::is_empty(strOut + ".part"));
+}
+
+// A selection that leaves nothing is an empty file, indexed too (its index then points at the
+// chromatograms alone), and FileInfo accepts it.
+TEST_F(ConvertSeveral, SelectionOfNothingWritesAValidEmptyFile) {
+  for (const char* pszIndexed : {"--indexed", "--no-zlib"}) {
+    const std::string strOut = m_dir / "nothing.mzML";
+    const SRun run = Convert({m_vecInputs[1], "-o", strOut, "--ms-level", "7", pszIndexed});
+    ASSERT_EQ(run.eStatus, EConvertStatus::Ok) << run.strErr;
+    EXPECT_NE(run.strOut.find(": 0 spectra"), std::string::npos) << run.strOut;
+    const std::string strDocument = ReadWholeFile(strOut);
+    EXPECT_TRUE(WrittenSpectra(strDocument).empty());
+    ExpectChromatogramsFollowSpectra(strDocument);
+    if (std::string(pszIndexed) == "--indexed") ExpectIndexAndChecksumHold(strDocument);
+    if (FileInfoInstalled()) {
+      const SFileInfoVerdict verdict = RunFileInfo(strOut);
+      EXPECT_TRUE(verdict.bSchemaValid && verdict.bSemanticallyValid) << verdict.strReport;
+      EXPECT_EQ(verdict.nSpectra, 0);
+    }
+  }
 }
 
 TEST_F(ConvertSeveral, InputsThatWouldShareAnOutputFileAreRefusedBeforeWriting) {
