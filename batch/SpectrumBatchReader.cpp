@@ -59,16 +59,24 @@ void CSpectrumBatchReader::Read(int32_t nFirst, int32_t nEnd, int nMode,
                                 const std::function<void(const SBatchSpectrum&)>& fnVisit) const {
   if (nEnd <= nFirst) return;
   ReadItems(int64_t{nEnd} - nFirst, [nFirst](int64_t nItem) { return nFirst + static_cast<int32_t>(nItem); }, nMode,
-            fnVisit);
+            {}, fnVisit);
 }
 
 void CSpectrumBatchReader::Read(const std::vector<int32_t>& vecIndices, int nMode,
                                 const std::function<void(const SBatchSpectrum&)>& fnVisit) const {
+  Read(vecIndices, nMode, {}, fnVisit);
+}
+
+void CSpectrumBatchReader::Read(const std::vector<int32_t>& vecIndices, int nMode,
+                                const std::function<void(SBatchSpectrum&)>& fnReduce,
+                                const std::function<void(const SBatchSpectrum&)>& fnVisit) const {
   ReadItems(static_cast<int64_t>(vecIndices.size()),
-            [&vecIndices](int64_t nItem) { return vecIndices[static_cast<size_t>(nItem)]; }, nMode, fnVisit);
+            [&vecIndices](int64_t nItem) { return vecIndices[static_cast<size_t>(nItem)]; }, nMode, fnReduce,
+            fnVisit);
 }
 
 void CSpectrumBatchReader::ReadItems(int64_t nCount, const std::function<int32_t(int64_t)>& fnIndexOf, int nMode,
+                                     const std::function<void(SBatchSpectrum&)>& fnReduce,
                                      const std::function<void(const SBatchSpectrum&)>& fnVisit) const {
   RunInOrder<SBatchSpectrum>(
       nCount, m_nThreads, [&] { return CWorkerAccess(m_strPath); },
@@ -84,6 +92,8 @@ void CSpectrumBatchReader::ReadItems(int64_t nCount, const std::function<int32_t
           spectrum.vecMz.clear();
           spectrum.vecIntensity.clear();
         }
+        spectrum.vecReduced.clear();
+        if (fnReduce) fnReduce(spectrum);
       },
       [&](int64_t, const SBatchSpectrum& spectrum) { fnVisit(spectrum); });
 }

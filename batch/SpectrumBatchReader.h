@@ -18,6 +18,8 @@ struct SBatchSpectrum {
   bool bHasData = false;      // false: the spectrum has no data of the mode (arrays empty)
   std::vector<double> vecMz;
   std::vector<double> vecIntensity;
+  // What a reduce step (see Read) made of the arrays on the worker thread; empty otherwise.
+  std::vector<double> vecReduced;
 };
 
 // Reads a range of spectra of one analysis on a pool of threads and hands them out in index
@@ -37,11 +39,18 @@ public:
   // level, without decoding the others).
   void Read(const std::vector<int32_t>& vecIndices, int nMode,
             const std::function<void(const SBatchSpectrum&)>& fnVisit) const;
+  // As above, with fnReduce run on the worker thread on each spectrum as soon as it is read and
+  // before it is handed out: work that grows with the arrays (sums, window matching) is spread
+  // over the cores with the decoding. fnReduce may fill vecReduced and change or drop the arrays;
+  // it is called from several threads at once and must only read shared state.
+  void Read(const std::vector<int32_t>& vecIndices, int nMode, const std::function<void(SBatchSpectrum&)>& fnReduce,
+            const std::function<void(const SBatchSpectrum&)>& fnVisit) const;
 
   int GetThreadCount() const noexcept { return m_nThreads; }
 
 private:
   void ReadItems(int64_t nCount, const std::function<int32_t(int64_t)>& fnIndexOf, int nMode,
+                 const std::function<void(SBatchSpectrum&)>& fnReduce,
                  const std::function<void(const SBatchSpectrum&)>& fnVisit) const;
 
   std::string m_strPath;

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+#include "query/XicTarget.h"
+
+namespace ZENIT::QUERY {
+
+enum class EXicAggregate { Sum, Max };
+
+// The window matching of many targets against one spectrum's points in a single sweep: the
+// targets' windows sorted by their low end, the points walked in ascending m/z, so the work is
+// the points plus the targets plus the points that fall inside windows, never targets x points.
+// A target's value is, over the points whose m/z lies in [mz - w, mz + w]:
+//  Sum: their intensities added from 0.0 in ascending m/z order (the stored order), exactly as
+//       a plain loop over those points in that order adds them;
+//  Max: the largest of them;
+// and 0.0 when no point lies in the window. Immutable after construction: threads share one.
+class CXicMatcher {
+public:
+  CXicMatcher(const std::vector<SXicTarget>& vecTargets, EXicAggregate eAggregate);
+
+  size_t TargetCount() const noexcept { return m_vecOrder.size(); }
+  // Writes one value per target, in the order the targets were given, into spanValues (at least
+  // TargetCount() long). The points must be in ascending m/z, as the access layer gives them;
+  // arrays of different lengths are taken as long as the shorter one.
+  void Match(std::span<const double> spanMz, std::span<const double> spanIntensity,
+             std::span<double> spanValues) const noexcept;
+
+private:
+  EXicAggregate m_eAggregate;
+  // Targets sorted by the low end of their window: their given position and window.
+  std::vector<size_t> m_vecOrder;
+  std::vector<double> m_vecLow;
+  std::vector<double> m_vecHigh;
+};
+
+}  // namespace ZENIT::QUERY
