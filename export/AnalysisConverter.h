@@ -7,6 +7,7 @@
 #include "export/AnalysisReader.h"
 #include "export/IntensityFilter.h"
 #include "export/Numpress.h"
+#include "query/SpectrumSelection.h"
 
 namespace ZENIT::EXPORT {
 
@@ -18,7 +19,9 @@ struct SConvertOptions {
   bool bIndexed = false;  // mzML only
   bool bZlib = true;      // mzML only
   EDataChoice eData = EDataChoice::LineElseProfile;
-  std::optional<int32_t> nMsLevel;  // export only spectra of this MS level
+  // The spectra to export (MS levels, scan numbers, retention times; every spectrum when
+  // empty). MGF takes the MS/MS spectra among them.
+  QUERY::SSpectrumSelection selection;
   bool bGzip = false;
   ENumpress eMzNumpress = ENumpress::None;         // mzML only: None or Linear
   ENumpress eIntensityNumpress = ENumpress::None;  // mzML only: None, Slof or Pic
@@ -65,7 +68,7 @@ public:
                             IConvertProgress* pProgress = nullptr) const;
 
 private:
-  bool IsSelected(int32_t nMsLevel) const noexcept;
+  bool IsSelected(CAnalysisReader& reader, int32_t nIndex, int32_t nMsLevel) const;
 
   SConvertOptions m_options;
 };

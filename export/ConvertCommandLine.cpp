@@ -8,6 +8,9 @@
 
 #include "platform/FileSystem.h"
 #include "export/ExportConstants.h"
+#include "query/IntegerSet.h"
+#include "query/QueryError.h"
+#include "query/RetentionTimeRange.h"
 
 namespace ZENIT::EXPORT {
 
@@ -127,8 +130,17 @@ SConvertRequest ParseConvertArguments(const std::vector<std::string>& vecArgs) {
       else if (strFormat == "mgf") request.options.eFormat = EFormat::Mgf;
       else if (strFormat == "parquet") request.options.eFormat = EFormat::Parquet;
       else throw CConvertUsageError("--format is mzml, mgf or parquet, not '" + strFormat + "'");
-    } else if (strName == "--ms-level") {
-      request.options.nMsLevel = PositiveNumber(strName, takeValue());
+    } else if (strName == "--ms-level" || strName == "--scans" || strName == "--rt") {
+      // The query library's refusals name the text; the option is named here.
+      QUERY::SSpectrumSelection& selection = request.options.selection;
+      const std::string strValue = takeValue();
+      try {
+        if (strName == "--ms-level") selection.optMsLevels = QUERY::CIntegerSet::Parse(strValue);
+        else if (strName == "--scans") selection.optScans = QUERY::CIntegerSet::Parse(strValue);
+        else selection.optRetentionTime = QUERY::SRetentionTimeRange::Parse(strValue);
+      } catch (const QUERY::CQueryError& e) {
+        throw CConvertUsageError(strName + ": " + e.what());
+      }
     } else if (strName == "--jobs" || strName == "-j") {
       request.nJobs = PositiveNumber(strName, takeValue());
       bJobs = true;
@@ -182,12 +194,18 @@ SConvertRequest ParseConvertArguments(const std::vector<std::string>& vecArgs) {
       throw CConvertUsageError("--numpress applies to mzML only");
     if (request.options.bParameters) throw CConvertUsageError("--parameters applies to mzML only");
   }
-  if (request.options.eFormat == EFormat::Mgf && request.options.nMsLevel == 1)
+  const QUERY::SSpectrumSelection& selection = request.options.selection;
+  if (request.options.eFormat == EFormat::Mgf && selection.optMsLevels && selection.optMsLevels->Last() == 1)
     throw CConvertUsageError("MGF holds MS/MS spectra only; --ms-level 1 leaves nothing");
   if (request.options.eFormat == EFormat::Parquet) {
     // The Parquet writer compresses with zstd on its own terms and works on one thread.
     if (request.options.bGzip) throw CConvertUsageError("--gzip applies to mzML and MGF only (Parquet files are compressed)");
     if (request.options.nThreads != 0 || bJobs) throw CConvertUsageError("--threads and --jobs apply to mzML and MGF only");
+    if (selection.optScans || selection.optRetentionTime)
+      throw CConvertUsageError("--scans and --rt apply to mzML and MGF only");
+    if (selection.optMsLevels && (selection.optMsLevels->Ranges().size() != 1 ||
+                                  selection.optMsLevels->Ranges().front().nFirst != selection.optMsLevels->Ranges().front().nLast))
+      throw CConvertUsageError("Parquet takes a single --ms-level, not '" + selection.optMsLevels->Text() + "'");
     if (request.options.filters.Any())
       throw CConvertUsageError("--drop-zeros, --min-intensity, --min-fraction and --most-intense apply to mzML and MGF only");
   }

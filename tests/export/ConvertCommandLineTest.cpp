@@ -18,7 +18,8 @@ TEST(ConvertCommandLine, ReadsOptionsInAnyPositionAndBothValueForms) {
   EXPECT_EQ(request.strOutput, "out/");
   EXPECT_EQ(request.options.eFormat, EFormat::Mgf);
   EXPECT_EQ(request.options.eData, EDataChoice::Profile);
-  EXPECT_EQ(request.options.nMsLevel, 3);
+  ASSERT_TRUE(request.options.selection.optMsLevels);
+  EXPECT_EQ(request.options.selection.optMsLevels->Text(), "3");
   EXPECT_TRUE(request.options.bGzip);
   EXPECT_EQ(request.nJobs, 4);
 
@@ -29,7 +30,8 @@ TEST(ConvertCommandLine, ReadsOptionsInAnyPositionAndBothValueForms) {
   EXPECT_TRUE(defaults.options.bIndexed);
   EXPECT_FALSE(defaults.options.bZlib);
   EXPECT_EQ(defaults.options.eData, EDataChoice::Line);
-  EXPECT_FALSE(defaults.options.nMsLevel.has_value());
+  EXPECT_TRUE(defaults.options.selection.SelectsAll());
+  EXPECT_FALSE(defaults.options.filters.Any());
   EXPECT_EQ(defaults.nJobs, 1);
   EXPECT_EQ(ParseConvertArguments({"a.d", "-o", "x"}).options.eData, EDataChoice::LineElseProfile);
   EXPECT_TRUE(ParseConvertArguments({"a.d", "-o", "x", "--parameters"}).options.bParameters);
@@ -79,7 +81,8 @@ TEST(ConvertCommandLine, ParquetRefusesTheOptionsOfTheOtherFormats) {
       ParseConvertArguments({"--format=PARQUET", "a.d", "b.d", "-o", "out", "--profile", "--ms-level", "2"});
   EXPECT_EQ(request.options.eFormat, EFormat::Parquet);
   EXPECT_EQ(request.options.eData, EDataChoice::Profile);
-  EXPECT_EQ(request.options.nMsLevel, 2);
+  ASSERT_TRUE(request.options.selection.optMsLevels);
+  EXPECT_EQ(request.options.selection.optMsLevels->Text(), "2");
 }
 
 // The writer's arguments: a value that starts with '-' stays a value, the data choice and level
