@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -156,15 +157,19 @@ void ExpectFileMatchesAnalysis(const std::string& strDocument, const std::vector
   const bool bLine = strOptions.find("--line") != std::string::npos;
   const bool bParameters = strOptions.find("--parameters") != std::string::npos;
   const bool bProfile = strOptions.find("--profile") != std::string::npos;
-  std::optional<int> msLevel;
-  if (const size_t n = strOptions.find("--ms-level "); n != std::string::npos) msLevel = std::stoi(strOptions.substr(n + 11));
+  // The selection and filters as the command line reads them; the selection's matcher and the
+  // filters have tests of their own, and here the file must show what they decide.
+  std::vector<std::string> vecArgs = {"a.d", "-o", "x"};
+  for (const std::string& strWord : Split(strOptions)) vecArgs.push_back(strWord);
+  const SConvertOptions options = ParseConvertArguments(vecArgs).options;
 
   const std::vector<SWrittenSpectrum> vecWritten = WrittenSpectra(strDocument);
   size_t nWritten = 0;
   std::set<bool> setRepresentations;
   for (size_t i = 0; i < vecReference.size(); ++i) {
     const SReference& ref = vecReference[i];
-    if (msLevel && ref.nMsLevel != *msLevel) continue;
+    if (!options.selection.Matches(QUERY::SSpectrumInfo{static_cast<int32_t>(i), ref.nMsLevel, ref.dRetentionTime, ref.vecPrecursors}))
+      continue;
     ASSERT_LT(nWritten, vecWritten.size());
     const SWrittenSpectrum& written = vecWritten[nWritten++];
     SCOPED_TRACE("spectrum " + std::to_string(i + 1));
@@ -186,15 +191,17 @@ void ExpectFileMatchesAnalysis(const std::string& strDocument, const std::vector
     setRepresentations.insert(bCentroid);
     EXPECT_EQ(written.Has("MS:1000127"), bCentroid);
     EXPECT_EQ(written.Has("MS:1000128"), !bCentroid);
-    ExpectWithinCodecBound(written.vecMz, bCentroid ? ref.vecLineMz : ref.vecProfileMz, written.strMzCodec);
-    ExpectWithinCodecBound(written.vecIntensity, bCentroid ? ref.vecLineIntensity : ref.vecProfileIntensity,
-                           written.strIntensityCodec);
+    std::vector<double> vecMz = bCentroid ? ref.vecLineMz : ref.vecProfileMz;
+    std::vector<double> vecIntensity = bCentroid ? ref.vecLineIntensity : ref.vecProfileIntensity;
+    std::vector<size_t> vecScratch;
+    ApplyIntensityFilters(options.filters, vecMz, vecIntensity, vecScratch);
+    ExpectWithinCodecBound(written.vecMz, vecMz, written.strMzCodec);
+    ExpectWithinCodecBound(written.vecIntensity, vecIntensity, written.strIntensityCodec);
     // Masses are never negative, so linear always applies; intensities fall back to plain
     // floats only when one of them is negative.
     if (strOptions.find("linear") != std::string::npos && !written.vecMz.empty()) {
       EXPECT_EQ(written.strMzCodec, "linear");
     }
-    const auto& vecIntensity = bCentroid ? ref.vecLineIntensity : ref.vecProfileIntensity;
     const bool bNegative = std::any_of(vecIntensity.begin(), vecIntensity.end(), [](double d) { return d < 0; });
     for (const char* pszCodec : {"slof", "pic"})
       if (strOptions.find(pszCodec) != std::string::npos && !vecIntensity.empty()) {
@@ -213,10 +220,11 @@ void ExpectFileMatchesAnalysis(const std::string& strDocument, const std::vector
 }
 
 // FileInfo accepts the file and counts what we wrote, level by level.
-void ExpectFileInfoAgrees(const std::string& strFile, const std::string& strDocument) {
-  const SFileInfoVerdict verdict = RunFileInfo(strFile);
+void ExpectFileInfoAgrees(const std::string& strFile, const std::string& strDocument, bool bCount = true) {
+  const SFileInfoVerdict verdict = RunFileInfo(strFile, bCount);
   EXPECT_TRUE(verdict.bSchemaValid) << verdict.strReport;
   EXPECT_TRUE(verdict.bSemanticallyValid) << verdict.strReport;
+  if (!bCount) return;
   std::map<int, long> mapOurLevels;
   const auto vecWritten = WrittenSpectra(strDocument);
   for (const SWrittenSpectrum& s : vecWritten) ++mapOurLevels[std::stoi(s.Cv("MS:1000511").value_or("0"))];
@@ -302,7 +310,8 @@ void ExpectChromatogramsFollowSpectra(const std::string& strDocument) {
 
 class ConvertToMzml : public ::testing::Test {
 protected:
-  void CheckConversion(const std::string& strAnalysis, const std::string& strOptions) {
+  // Without bCount, FileInfo only validates (its counts take a second run).
+  void CheckConversion(const std::string& strAnalysis, const std::string& strOptions, bool bCount = true) {
     SCOPED_TRACE(strAnalysis + " " + strOptions);
     const std::string strOut = m_dir / ("out" + std::to_string(m_nFile++) + ".mzML");
     std::vector<std::string> vecArgs = {strAnalysis, "-o", strOut};
@@ -315,7 +324,7 @@ protected:
     ExpectChromatogramsFollowSpectra(strDocument);
     if (strOptions.find("--indexed") != std::string::npos) ExpectIndexAndChecksumHold(strDocument);
     else EXPECT_EQ(strDocument.find("<indexedmzML"), std::string::npos);
-    ExpectFileInfoAgrees(strOut, strDocument);
+    ExpectFileInfoAgrees(strOut, strDocument, bCount);
   }
 
   CTempDir m_dir;
@@ -332,6 +341,39 @@ TEST_F(ConvertToMzml, GoldenAnalysesPassFileInfoAndKeepEveryValue) {
   for (const char* pszOptions : {"--indexed", "--profile --no-zlib", "--line --indexed",
                                  "--profile --numpress linear,slof --indexed", "--numpress pic --no-zlib"})
     CheckConversion(strModern, pszOptions);
+}
+
+// Every combination of the selections and the intensity filters on the analysis with MS1 to
+// MS3, line and profile spectra and zero profile points; the other golden analyses with every
+// combination of the filters, half of them under a selection. Each file must keep exactly the
+// spectra and points the options ask for, its chromatograms must follow them, and FileInfo
+// must find it valid.
+TEST_F(ConvertToMzml, EverySelectionAndFilterCombinationPassesFileInfo) {
+  PELIDOR_REQUIRE_FILEINFO();
+  const std::vector<std::string> vecSelections = {"--scans 2-", "--rt 0-200", "--ms-level 2-3"};
+  const std::vector<std::string> vecFilters = {"--drop-zeros", "--min-intensity 5", "--min-fraction 0.5",
+                                               "--most-intense 3"};
+  auto options = [](const std::vector<std::string>& vecChoices, unsigned nMask) {
+    std::string strOptions;
+    for (size_t k = 0; k < vecChoices.size(); ++k)
+      if (nMask & (1u << k)) strOptions += vecChoices[k] + " ";
+    return strOptions;
+  };
+  const std::string strModern = std::string(PELIDOR_FIXTURES_DIR) + "/modern.d";
+  for (unsigned nSelection = 0; nSelection < (1u << vecSelections.size()); ++nSelection)
+    for (unsigned nFilter = 0; nFilter < (1u << vecFilters.size()); ++nFilter) {
+      // Both kinds of data and both kinds of file, in turn.
+      const std::string strKind = (nFilter & 1) ? "--profile " : "";
+      const std::string strIndexed = (nSelection + nFilter) % 2 ? "--indexed " : "";
+      CheckConversion(strModern, options(vecSelections, nSelection) + options(vecFilters, nFilter) + strKind + strIndexed,
+                      false);
+    }
+  for (const char* pszAnalysis : {"legacy", "zerorun.d", "nomethod.d"})
+    for (unsigned nFilter = 0; nFilter < (1u << vecFilters.size()); ++nFilter)
+      CheckConversion(std::string(PELIDOR_FIXTURES_DIR) + "/" + pszAnalysis,
+                      (nFilter % 2 ? "--ms-level 1 --rt 50-105 --scans 1-2 " : "") + options(vecFilters, nFilter) +
+                          "--profile --indexed",
+                      false);
 }
 
 TEST_F(ConvertToMzml, GeneratedAnalysesPassFileInfoAndKeepEveryValue) {
@@ -558,7 +600,10 @@ TEST_F(ConvertSeveral, ThreadsWriteWhatOneThreadWrites) {
   // Every output kind, whole and filtered; the analyses have full scans and MS/MS spectra.
   const std::vector<std::vector<std::string>> vecOptionSets = {
       {"--indexed"}, {}, {"--no-zlib", "--profile"}, {"--indexed", "--ms-level", "2"}, {"--format", "mgf"},
-      {"--parameters", "--indexed"}};
+      {"--parameters", "--indexed"},
+      {"--indexed", "--profile", "--drop-zeros", "--min-intensity", "1", "--min-fraction", "0.01", "--most-intense", "50",
+       "--scans", "2-", "--rt", "1-", "--ms-level", "1,3"},
+      {"--format", "mgf", "--most-intense", "10", "--scans", "1-20", "--min-fraction", "0.1"}};
   const std::string strGolden = std::string(PELIDOR_FIXTURES_DIR) + "/modern.d";
   for (const std::string& strInput : {m_vecInputs[2], strGolden}) {
     for (const std::vector<std::string>& vecOptions : vecOptionSets) {
@@ -575,6 +620,53 @@ TEST_F(ConvertSeveral, ThreadsWriteWhatOneThreadWrites) {
       }
       EXPECT_FALSE(strOne.empty());
     }
+  }
+}
+
+// Each selection writes exactly the spectra it names, in analysis order, and the chromatograms
+// have a point for each of them alone.
+TEST_F(ConvertSeveral, SelectionsWriteTheSpectraTheyName) {
+  const std::vector<SReference> vecReference = ReadThroughAccessLayer(m_vecInputs[0]);
+  ASSERT_EQ(vecReference.size(), 20u);
+  // Times between two spectra's, so that no bound falls on a spectrum.
+  auto between = [&](size_t nScan, double dScale) {
+    char szText[64];
+    std::snprintf(szText, sizeof szText, "%.17g",
+                  (vecReference[nScan - 1].dRetentionTime + vecReference[nScan].dRetentionTime) / 2 / dScale);
+    return std::string(szText);
+  };
+  struct SCase {
+    std::string strOptions;
+    std::function<bool(size_t nScan, const SReference&)> keep;
+  };
+  const std::vector<SCase> cases = {
+      {"--scans 1-3,7,18-", [](size_t n, const SReference&) { return n <= 3 || n == 7 || n >= 18; }},
+      {"--scans 20,5,5-6", [](size_t n, const SReference&) { return n == 5 || n == 6 || n == 20; }},
+      {"--ms-level 2", [](size_t, const SReference& r) { return r.nMsLevel == 2; }},
+      {"--ms-level 1,3-", [](size_t, const SReference& r) { return r.nMsLevel != 2; }},
+      {"--rt " + between(3, 1) + "-" + between(8, 1), [](size_t n, const SReference&) { return n > 3 && n <= 8; }},
+      {"--rt " + between(12, 60) + "min-", [](size_t n, const SReference&) { return n > 12; }},
+      {"--rt -" + between(4, 60) + "min --ms-level 1", [](size_t n, const SReference& r) { return n <= 4 && r.nMsLevel == 1; }},
+      {"--scans 5- --ms-level 2- --rt -" + between(15, 1),
+       [](size_t n, const SReference& r) { return n >= 5 && n <= 15 && r.nMsLevel >= 2; }},
+      {"--scans 21-", [](size_t, const SReference&) { return false; }},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.strOptions);
+    const std::string strOut = m_dir / "selected.mzML";
+    std::vector<std::string> vecArgs = {m_vecInputs[0], "-o", strOut, "--indexed"};
+    for (const std::string& strWord : Split(c.strOptions)) vecArgs.push_back(strWord);
+    const SRun run = Convert(vecArgs);
+    ASSERT_EQ(run.eStatus, EConvertStatus::Ok) << run.strErr;
+    std::vector<std::string> vecExpected, vecWritten;
+    for (size_t i = 0; i < vecReference.size(); ++i)
+      if (c.keep(i + 1, vecReference[i])) vecExpected.push_back("scan=" + std::to_string(i + 1));
+    const std::string strDocument = ReadWholeFile(strOut);
+    for (const SWrittenSpectrum& spectrum : WrittenSpectra(strDocument)) vecWritten.push_back(spectrum.strId);
+    EXPECT_EQ(vecWritten, vecExpected);
+    EXPECT_NE(run.strOut.find(": " + std::to_string(vecExpected.size()) + " spectra"), std::string::npos) << run.strOut;
+    ExpectChromatogramsFollowSpectra(strDocument);
+    ExpectIndexAndChecksumHold(strDocument);
   }
 }
 

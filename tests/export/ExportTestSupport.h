@@ -316,7 +316,8 @@ struct SFileInfoVerdict {
 inline bool FileInfoInstalled() { return std::system("FileInfo --help > /dev/null 2>&1") == 0; }
 
 // FileInfo reports a failed validation in its text but still exits 0, so the text is the verdict.
-inline SFileInfoVerdict RunFileInfo(const std::string& strPath) {
+// Without bCount only the validations run (the counts stay unset).
+inline SFileInfoVerdict RunFileInfo(const std::string& strPath, bool bCount = true) {
   SFileInfoVerdict verdict;
   const std::string strLog = strPath + ".fileinfo.txt";
   std::system(("FileInfo -in '" + strPath + "' -v > '" + strLog + "' 2>&1").c_str());
@@ -324,6 +325,10 @@ inline SFileInfoVerdict RunFileInfo(const std::string& strPath) {
   verdict.bSchemaValid = verdict.strReport.find("Success - the file is valid!") != std::string::npos;
   verdict.bSemanticallyValid = verdict.strReport.find("Success - the file is semantically valid!") != std::string::npos &&
                                verdict.strReport.find("Error") == std::string::npos;
+  if (!bCount) {
+    std::filesystem::remove(strLog);
+    return verdict;
+  }
   std::system(("FileInfo -in '" + strPath + "' > '" + strLog + "' 2>&1").c_str());
   std::istringstream summary(ReadWholeFile(strLog));
   std::filesystem::remove(strLog);
