@@ -34,6 +34,8 @@ STolerance STolerance::Parse(std::string_view svText) {
   const std::string_view svUnit = sv.substr(nUnit);
   const std::string_view svAmount = Trimmed(sv.substr(0, nUnit));
   STolerance tolerance;
+  if (svAmount.empty())
+    throw CQueryError("tolerance " + Quoted(svText) + " is not a number with a unit, as in 10ppm or 0.02da");
   if (EqualsIgnoringCase(svUnit, "ppm")) tolerance.eUnit = EToleranceUnit::Ppm;
   else if (EqualsIgnoringCase(svUnit, "da")) tolerance.eUnit = EToleranceUnit::Da;
   else if (svUnit.empty())

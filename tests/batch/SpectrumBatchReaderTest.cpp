@@ -96,6 +96,39 @@ TEST(SpectrumBatchReader, GivesTheSpectraOfAnIndexListInTheOrderGiven) {
   }
 }
 
+TEST(SpectrumBatchReader, HandsOutWhatTheReduceStepMadeOfEachSpectrumOnTheWorkers) {
+  TEST::CTempDir dir;
+  const std::string strPath = WriteForty(dir / "run.d");
+  const std::vector<int32_t> vecIndices = {0, 7, 8, 9, 30, 39};
+  const std::vector<SBatchSpectrum> vecExpected = ReadOneByOne(strPath, vecIndices, SPECTRUM_MODE_PROFILE);
+  for (int nThreads : {1, 3}) {
+    std::vector<std::vector<double>> vecReduced;
+    std::vector<int32_t> vecSeen;
+    CSpectrumBatchReader(strPath, nThreads)
+        .Read(
+            vecIndices, SPECTRUM_MODE_PROFILE,
+            [](SBatchSpectrum& s) {
+              // A slot is reused: what an earlier spectrum left must not show.
+              EXPECT_TRUE(s.vecReduced.empty());
+              double dSum = 0.0;
+              for (double d : s.vecIntensity) dSum += d;
+              s.vecReduced = {dSum, static_cast<double>(s.vecMz.size())};
+              s.vecMz.clear();
+            },
+            [&](const SBatchSpectrum& s) {
+              vecSeen.push_back(s.nIndex);
+              vecReduced.push_back(s.vecReduced);
+            });
+    ASSERT_EQ(vecSeen, vecIndices) << nThreads;
+    for (size_t i = 0; i < vecExpected.size(); ++i) {
+      double dSum = 0.0;
+      for (double d : vecExpected[i].vecIntensity) dSum += d;
+      EXPECT_EQ(vecReduced[i], (std::vector<double>{dSum, static_cast<double>(vecExpected[i].vecMz.size())}))
+          << nThreads << " threads, spectrum " << vecIndices[i];
+    }
+  }
+}
+
 TEST(SpectrumBatchReader, AnAnalysisThatCannotBeOpenedRaisesTheAccessLayersError) {
   TEST::CTempDir dir;
   for (int nThreads : {1, 2}) {

@@ -38,5 +38,8 @@ extern const SCommand VERIFY_COMMAND;
 extern const SCommand SPECTRUM_COMMAND;
 extern const SCommand CONVERT_COMMAND;
 extern const SCommand REPORT_COMMAND;
+extern const SCommand XIC_COMMAND;
+extern const SCommand CHROMATOGRAM_COMMAND;
+extern const SCommand SPECTRA_COMMAND;
 
 }  // namespace ZENIT::PELIDOR

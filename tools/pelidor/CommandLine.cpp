@@ -33,6 +33,7 @@ SArguments ParseArguments(const std::vector<std::string>& vecArgs, std::initiali
       if (nEquals != std::string::npos) arguments.mapValues[strName] = strArg.substr(nEquals + 1);
       else if (i + 1 < vecArgs.size()) arguments.mapValues[strName] = vecArgs[++i];
       else throw CUsageError(strName + " needs a value");
+      arguments.vecValues.emplace_back(strName, arguments.mapValues[strName]);
       continue;
     }
     bool bKnown = false;
@@ -59,6 +60,19 @@ int SArguments::PositiveNumber(const std::string& strOption, int nDefault) const
   }
   if (!bOk || nValue < 1) throw CUsageError(strOption + " needs a positive number, not '" + strValue + "'");
   return nValue;
+}
+
+std::vector<std::string> SArguments::AllValues(const std::string& strOption) const {
+  std::vector<std::string> vecAll;
+  for (const auto& [strName, strValue] : vecValues)
+    if (strName == strOption) vecAll.push_back(strValue);
+  return vecAll;
+}
+
+std::optional<std::string> SArguments::Value(const std::string& strOption) const {
+  const auto it = mapValues.find(strOption);
+  if (it == mapValues.end()) return std::nullopt;
+  return it->second;
 }
 
 bool AsksForHelp(const std::vector<std::string>& vecArgs) {

@@ -2,8 +2,10 @@
 
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ZENIT::PELIDOR {
@@ -13,11 +15,17 @@ struct SArguments {
   std::vector<std::string> vecOperands;
   std::set<std::string> setOptions;
   std::map<std::string, std::string> mapValues;  // options with a value, by name
+  // Every value given, in command-line order, for options that may be repeated ("--mz 1 --mz 2").
+  std::vector<std::pair<std::string, std::string>> vecValues;
 
   bool Has(const std::string& strOption) const { return setOptions.count(strOption) != 0; }
   // The value of an option given as "--name N" or "--name=N" as a positive number, or nDefault
   // when it is absent; throws CUsageError for anything but a positive decimal number.
   int PositiveNumber(const std::string& strOption, int nDefault) const;
+  // The values of a repeatable option, in the order given.
+  std::vector<std::string> AllValues(const std::string& strOption) const;
+  // The (last) value of an option, if it was given.
+  std::optional<std::string> Value(const std::string& strOption) const;
 };
 
 // Splits a command's arguments. Options are the listed flags (no values) in any position; "--"

@@ -19,7 +19,7 @@ void WriteOverview(std::ostream& out) {
       << "Commands:\n";
   for (const SCommand& command : Commands()) {
     std::string strName = command.pszName;
-    strName.resize(10, ' ');
+    strName.resize(14, ' ');
     out << "  " << strName << command.pszSummary << '\n';
   }
   out << "\n'" << PROGRAM_NAME << " <command> --help' describes a command; '" << PROGRAM_NAME << " "
@@ -30,8 +30,9 @@ void WriteOverview(std::ostream& out) {
 }  // namespace
 
 std::span<const SCommand> Commands() {
-  static const std::array<SCommand, 6> s_commands = {INFO_COMMAND, DUMP_COMMAND, VERIFY_COMMAND,
-                                                     SPECTRUM_COMMAND, CONVERT_COMMAND, REPORT_COMMAND};
+  static const std::array s_commands = {INFO_COMMAND,    DUMP_COMMAND,    VERIFY_COMMAND,       SPECTRUM_COMMAND,
+                                       SPECTRA_COMMAND, XIC_COMMAND,     CHROMATOGRAM_COMMAND, CONVERT_COMMAND,
+                                       REPORT_COMMAND};
   return s_commands;
 }
 

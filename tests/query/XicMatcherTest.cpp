@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "query/XicMatcher.h"
+
+namespace ZENIT::QUERY {
+namespace {
+
+SXicTarget Da(double dMz, double dWidth) { return {dMz, {dWidth, EToleranceUnit::Da}, {}, {}, {}}; }
+
+// The plain computation the sweep must equal: every point tested against the window, the sum
+// added in stored (ascending m/z) order from 0.0.
+std::vector<double> PlainLoop(const std::vector<double>& vecMz, const std::vector<double>& vecIntensity,
+                              const std::vector<SXicTarget>& vecTargets, EXicAggregate eAggregate) {
+  std::vector<double> vecValues;
+  for (const SXicTarget& target : vecTargets) {
+    const double dHalfWidth = target.tolerance.HalfWidth(target.dMz);
+    double dValue = 0.0;
+    for (size_t i = 0; i < vecMz.size(); ++i) {
+      if (vecMz[i] < target.dMz - dHalfWidth || vecMz[i] > target.dMz + dHalfWidth) continue;
+      dValue = eAggregate == EXicAggregate::Sum ? dValue + vecIntensity[i] : std::max(dValue, vecIntensity[i]);
+    }
+    vecValues.push_back(dValue);
+  }
+  return vecValues;
+}
+
+TEST(XicMatcher, SumsOrTakesTheMaximumOfThePointsInEachWindow) {
+  const std::vector<double> vecMz = {100.0, 100.5, 101.0, 102.0, 200.0, 200.25};
+  const std::vector<double> vecIntensity = {1, 2, 4, 8, 16, 32};
+  struct SCase {
+    const char* pszWhat;
+    std::vector<SXicTarget> vecTargets;
+    std::vector<double> vecSum;
+    std::vector<double> vecMax;
+  } arrCases[] = {
+      {"both window ends included", {Da(100.5, 0.5)}, {7}, {4}},
+      {"one point", {Da(102.0, 0.1)}, {8}, {8}},
+      {"no point: zero", {Da(150.0, 1.0)}, {0}, {0}},
+      {"below and above every point", {Da(50.0, 1.0), Da(300.0, 1.0)}, {0, 0}, {0, 0}},
+      {"given out of m/z order, answered in the order given",
+       {Da(200.1, 0.2), Da(100.0, 0.1), Da(101.5, 0.6)},
+       {48, 1, 12},
+       {32, 1, 8}},
+      {"overlapping windows share points", {Da(100.5, 1.0), Da(101.0, 0.5), Da(100.5, 0.0001)}, {7, 6, 2}, {4, 4, 2}},
+      {"a window inside another, sorted after it", {Da(101.0, 2.0), Da(100.5, 0.1)}, {15, 2}, {8, 2}},
+      {"ppm at the window's m/z", {{200.0, {1250, EToleranceUnit::Ppm}, {}, {}, {}}}, {48}, {32}},
+  };
+  for (const SCase& c : arrCases) {
+    for (EXicAggregate eAggregate : {EXicAggregate::Sum, EXicAggregate::Max}) {
+      const CXicMatcher matcher(c.vecTargets, eAggregate);
+      std::vector<double> vecValues(matcher.TargetCount(), -1.0);
+      matcher.Match(vecMz, vecIntensity, vecValues);
+      EXPECT_EQ(vecValues, eAggregate == EXicAggregate::Sum ? c.vecSum : c.vecMax) << c.pszWhat;
+    }
+  }
+}
+
+TEST(XicMatcher, AnEmptySpectrumOrArraysOfUnequalLengthReadNoFurtherThanTheShorter) {
+  const CXicMatcher matcher({Da(100.0, 1.0), Da(101.0, 0.1)}, EXicAggregate::Sum);
+  std::vector<double> vecValues(2, -1.0);
+  matcher.Match({}, {}, vecValues);
+  EXPECT_EQ(vecValues, (std::vector<double>{0, 0}));
+  const std::vector<double> vecMz = {100.0, 101.0};
+  const std::vector<double> vecIntensity = {5.0};
+  matcher.Match(vecMz, vecIntensity, vecValues);
+  EXPECT_EQ(vecValues, (std::vector<double>{5, 0}));
+}
+
+// Many targets with overlapping ppm windows over a dense profile: every value equal to the plain
+// loop's to the last bit, which only holds if each window's points are added in m/z order.
+TEST(XicMatcher, EqualsAPlainLoopToTheLastBitOnDenseData) {
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> intensity(0.0, 1e6);
+  std::uniform_real_distribution<double> mz(95.0, 2005.0);
+  std::vector<double> vecMz, vecIntensity;
+  for (int i = 0; i < 20000; ++i) {
+    vecMz.push_back(100.0 + i * 0.0951);
+    vecIntensity.push_back(intensity(random) * 1.000000001);
+  }
+  std::vector<SXicTarget> vecTargets;
+  for (int i = 0; i < 500; ++i)
+    vecTargets.push_back({mz(random), {i % 2 ? 10.0 : 400.0, EToleranceUnit::Ppm}, {}, {}, {}});
+  vecTargets.push_back(Da(1000.0, 50.0));  // a wide window holding hundreds of points
+  for (EXicAggregate eAggregate : {EXicAggregate::Sum, EXicAggregate::Max}) {
+    const CXicMatcher matcher(vecTargets, eAggregate);
+    std::vector<double> vecValues(matcher.TargetCount());
+    matcher.Match(vecMz, vecIntensity, vecValues);
+    const std::vector<double> vecExpected = PlainLoop(vecMz, vecIntensity, vecTargets, eAggregate);
+    for (size_t i = 0; i < vecValues.size(); ++i) ASSERT_EQ(vecValues[i], vecExpected[i]) << "target " << i;
+  }
+}
+
+}  // namespace
+}  // namespace ZENIT::QUERY
