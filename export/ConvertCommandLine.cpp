@@ -8,9 +8,8 @@
 
 #include "platform/FileSystem.h"
 #include "export/ExportConstants.h"
-#include "query/IntegerSet.h"
 #include "query/QueryError.h"
-#include "query/RetentionTimeRange.h"
+#include "query/SelectionOptions.h"
 
 namespace ZENIT::EXPORT {
 
@@ -95,6 +94,7 @@ std::string AnalysisDirectoryName(const std::string& strInput) {
 SConvertRequest ParseConvertArguments(const std::vector<std::string>& vecArgs) {
   SConvertRequest request;
   request.options.nThreads = 0;
+  QUERY::SSelectionOptionTexts selectionTexts;
   bool bOptionsEnded = false, bHaveOutput = false, bLine = false, bProfile = false, bJobs = false;
   for (size_t i = 0; i < vecArgs.size(); ++i) {
     const std::string& strArg = vecArgs[i];
@@ -130,17 +130,16 @@ SConvertRequest ParseConvertArguments(const std::vector<std::string>& vecArgs) {
       else if (strFormat == "mgf") request.options.eFormat = EFormat::Mgf;
       else if (strFormat == "parquet") request.options.eFormat = EFormat::Parquet;
       else throw CConvertUsageError("--format is mzml, mgf or parquet, not '" + strFormat + "'");
-    } else if (strName == "--ms-level" || strName == "--scans" || strName == "--rt") {
-      // The query library's refusals name the text; the option is named here.
-      QUERY::SSpectrumSelection& selection = request.options.selection;
-      const std::string strValue = takeValue();
-      try {
-        if (strName == "--ms-level") selection.optMsLevels = QUERY::CIntegerSet::Parse(strValue);
-        else if (strName == "--scans") selection.optScans = QUERY::CIntegerSet::Parse(strValue);
-        else selection.optRetentionTime = QUERY::SRetentionTimeRange::Parse(strValue);
-      } catch (const QUERY::CQueryError& e) {
-        throw CConvertUsageError(strName + ": " + e.what());
-      }
+    } else if (strName == QUERY::OPTION_MS_LEVEL) {
+      selectionTexts.optMsLevels = takeValue();
+    } else if (strName == QUERY::OPTION_SCANS) {
+      selectionTexts.optScans = takeValue();
+    } else if (strName == QUERY::OPTION_RT) {
+      selectionTexts.optRetentionTime = takeValue();
+    } else if (strName == QUERY::OPTION_PRECURSOR_MZ) {
+      selectionTexts.optPrecursorMz = takeValue();
+    } else if (strName == QUERY::OPTION_PRECURSOR_TOL) {
+      selectionTexts.optPrecursorTolerance = takeValue();
     } else if (strName == "--jobs" || strName == "-j") {
       request.nJobs = PositiveNumber(strName, takeValue());
       bJobs = true;
@@ -183,6 +182,12 @@ SConvertRequest ParseConvertArguments(const std::vector<std::string>& vecArgs) {
       throw CConvertUsageError("unknown option " + strArg);
     }
   }
+  // The query library's refusals name the value.
+  try {
+    request.options.selection = QUERY::ParseSelection(selectionTexts);
+  } catch (const QUERY::CQueryError& e) {
+    throw CConvertUsageError(e.what());
+  }
   if (request.vecInputs.empty()) throw CConvertUsageError("missing analysis directory");
   if (!bHaveOutput || request.strOutput.empty()) throw CConvertUsageError("missing -o OUTPUT");
   if (bLine && bProfile) throw CConvertUsageError("--line and --profile exclude each other");
@@ -201,8 +206,8 @@ SConvertRequest ParseConvertArguments(const std::vector<std::string>& vecArgs) {
     // The Parquet writer compresses with zstd on its own terms and works on one thread.
     if (request.options.bGzip) throw CConvertUsageError("--gzip applies to mzML and MGF only (Parquet files are compressed)");
     if (request.options.nThreads != 0 || bJobs) throw CConvertUsageError("--threads and --jobs apply to mzML and MGF only");
-    if (selection.optScans || selection.optRetentionTime)
-      throw CConvertUsageError("--scans and --rt apply to mzML and MGF only");
+    if (selection.optScans || selection.optRetentionTime || selection.optPrecursor)
+      throw CConvertUsageError("--scans, --rt and --precursor-mz apply to mzML and MGF only");
     if (selection.optMsLevels && (selection.optMsLevels->Ranges().size() != 1 ||
                                   selection.optMsLevels->Ranges().front().nFirst != selection.optMsLevels->Ranges().front().nLast))
       throw CConvertUsageError("Parquet takes a single --ms-level, not '" + selection.optMsLevels->Text() + "'");

@@ -635,6 +635,15 @@ TEST_F(ConvertSeveral, SelectionsWriteTheSpectraTheyName) {
                   (vecReference[nScan - 1].dRetentionTime + vecReference[nScan].dRetentionTime) / 2 / dScale);
     return std::string(szText);
   };
+  // The first precursor of the first MS/MS spectrum, which its other stages share.
+  std::string precursor;
+  for (const SReference& r : vecReference)
+    if (precursor.empty() && !r.vecPrecursors.empty()) {
+      char szText[64];
+      std::snprintf(szText, sizeof szText, "%.17g", r.vecPrecursors.front());
+      precursor = szText;
+    }
+  ASSERT_FALSE(precursor.empty());
   struct SCase {
     std::string strOptions;
     std::function<bool(size_t nScan, const SReference&)> keep;
@@ -650,6 +659,11 @@ TEST_F(ConvertSeveral, SelectionsWriteTheSpectraTheyName) {
       {"--scans 5- --ms-level 2- --rt -" + between(15, 1),
        [](size_t n, const SReference& r) { return n >= 5 && n <= 15 && r.nMsLevel >= 2; }},
       {"--scans 21-", [](size_t, const SReference&) { return false; }},
+      {"--precursor-mz " + precursor + " --precursor-tol 0.001da",
+       [&](size_t, const SReference& r) {
+         return std::any_of(r.vecPrecursors.begin(), r.vecPrecursors.end(),
+                            [&](double d) { return std::fabs(d - ParseDouble(precursor)) <= 0.001; });
+       }},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.strOptions);
