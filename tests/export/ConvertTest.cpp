@@ -603,7 +603,8 @@ TEST_F(ConvertSeveral, ThreadsWriteWhatOneThreadWrites) {
       {"--parameters", "--indexed"},
       {"--indexed", "--profile", "--drop-zeros", "--min-intensity", "1", "--min-fraction", "0.01", "--most-intense", "50",
        "--scans", "2-", "--rt", "1-", "--ms-level", "1,3"},
-      {"--format", "mgf", "--most-intense", "10", "--scans", "1-20", "--min-fraction", "0.1"}};
+      {"--format", "mgf", "--most-intense", "10", "--scans", "1-20", "--min-fraction", "0.1", "--precursor-mz", "600",
+       "--precursor-tol", "400da"}};
   const std::string strGolden = std::string(PELIDOR_FIXTURES_DIR) + "/modern.d";
   for (const std::string& strInput : {m_vecInputs[2], strGolden}) {
     for (const std::vector<std::string>& vecOptions : vecOptionSets) {
