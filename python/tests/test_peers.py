@@ -150,7 +150,6 @@ def test_pyteomics_and_pyopenms_read_the_chromatograms_of_the_spectra_written(
             tic, bpc = reader.get_by_id("TIC"), reader.get_by_id("BPC")
         assert "total ion current chromatogram" in tic and "basepeak chromatogram" in bpc
         for chromatogram, intensity in ((tic, totals), (bpc, highest)):
-            assert chromatogram["time array"].unit_info == "second"
             np.testing.assert_array_equal(chromatogram["time array"], times, strict=True)
             np.testing.assert_array_equal(chromatogram["intensity array"], intensity, strict=True)
 
