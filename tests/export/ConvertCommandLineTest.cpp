@@ -118,7 +118,7 @@ TEST(ConvertCommandLine, ParquetRefusesTheOptionsOfTheOtherFormats) {
       {"--indexed"}, {"--no-zlib"}, {"--numpress", "linear"}, {"--parameters"}, {"--gzip"}, {"--threads", "2"},
       {"--jobs", "2"}, {"-j", "1"},  {"--line", "--profile"}, {"--ms-level", "0"}, {"--ms-level", "1,2"},
       {"--scans", "1-5"}, {"--rt", "1-2"}, {"--drop-zeros"}, {"--min-intensity", "5"}, {"--min-fraction", "0.5"},
-      {"--most-intense", "3"},
+      {"--most-intense", "3"}, {"--precursor-mz", "500"},
   };
   for (const auto& vecExtra : cases) {
     std::vector<std::string> vecArgs = vecBase;
