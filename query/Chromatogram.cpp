@@ -27,7 +27,8 @@ void CChromatogramBuilder::Add(int32_t nIndex, double dRetentionTime, const SSpe
 }
 
 SChromatograms ComputeChromatograms(const std::string& strPath, const SQueryRun& run) {
-  const std::vector<int32_t> vecIndices = SelectSpectra(strPath, run.selection);
+  const CQueryAnalysis analysis(strPath, run);
+  const std::vector<int32_t> vecIndices = analysis.Select(run.selection);
   CChromatogramBuilder builder;
   RunQueryPass(
       strPath, run, vecIndices,

@@ -1,5 +1,7 @@
 #include "query/QueryPass.h"
 
+#include "access/AccessInterfaces.h"
+
 namespace ZENIT::QUERY {
 
 namespace {
@@ -9,6 +11,33 @@ namespace {
 constexpr int64_t PROGRESS_STEP = 64;
 
 }  // namespace
+
+CQueryAnalysis::CQueryAnalysis(const std::string& strPath, const SQueryRun& run) {
+  if (run.pOpenSpectra) {
+    m_pSpectra = run.pOpenSpectra;
+    m_nCount = run.nOpenCount;
+    return;
+  }
+  m_pAnalysis = CORVANEACCESS::CreateAnalysisAccess(strPath);
+  try {
+    m_pSpectra = m_pAnalysis->GetSpectraInterface();
+    m_nCount = m_pSpectra->GetNumberOfSpectra();
+  } catch (...) {
+    m_pAnalysis->ReleaseSpectraInterface(m_pSpectra);
+    CORVANEACCESS::DestroyAnalysisAccess(m_pAnalysis);
+    throw;
+  }
+}
+
+CQueryAnalysis::~CQueryAnalysis() {
+  if (!m_pAnalysis) return;
+  m_pAnalysis->ReleaseSpectraInterface(m_pSpectra);
+  CORVANEACCESS::DestroyAnalysisAccess(m_pAnalysis);
+}
+
+std::vector<int32_t> CQueryAnalysis::Select(const SSpectrumSelection& selection) const {
+  return SelectSpectra(*m_pSpectra, m_nCount, selection);
+}
 
 void RunQueryPass(const std::string& strPath, const SQueryRun& run, const std::vector<int32_t>& vecIndices,
                   const std::function<void(BATCH::SBatchSpectrum&)>& fnReduce,

@@ -9,7 +9,31 @@
 #include "batch/SpectrumBatchReader.h"
 #include "query/QueryRun.h"
 
+namespace ZENIT::CORVANEACCESS {
+class IAnalysis;
+}
+
 namespace ZENIT::QUERY {
+
+// The analysis a query reads, open on the calling thread for the whole query: the selection is
+// read through it, and while it is open the workers' own opens share its container instead of
+// reading the file's directories again. The caller's open analysis (run.pOpenSpectra) is used
+// when given.
+class CQueryAnalysis {
+public:
+  CQueryAnalysis(const std::string& strPath, const SQueryRun& run);
+  ~CQueryAnalysis();
+  CQueryAnalysis(const CQueryAnalysis&) = delete;
+  CQueryAnalysis& operator=(const CQueryAnalysis&) = delete;
+
+  // The indices the selection keeps, in increasing order.
+  std::vector<int32_t> Select(const SSpectrumSelection& selection) const;
+
+private:
+  CORVANEACCESS::IAnalysis* m_pAnalysis = nullptr;  // ours, when the caller gave none
+  CORVANEACCESS::ISpectra* m_pSpectra = nullptr;
+  int32_t m_nCount = 0;
+};
 
 // Reads the spectra at vecIndices (increasing) with run's mode and threads; fnReduce runs on the
 // workers (see CSpectrumBatchReader::Read), fnVisit on the calling thread in index order, and

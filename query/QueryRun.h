@@ -19,6 +19,11 @@ struct SQueryRun {
   int nThreads = 0;  // 0: one per core
   // Called on the calling thread now and then with the spectra done and the spectra to do.
   std::function<void(int64_t nDone, int64_t nTotal)> fnProgress;
+  // The same analysis, already open and counted on the calling thread, if the caller holds it:
+  // the selection is read through it instead of opening the analysis once more (an open reads
+  // the file's directories, which costs as much as reading a few hundred line spectra).
+  CORVANEACCESS::ISpectra* pOpenSpectra = nullptr;
+  int32_t nOpenCount = 0;  // its count of spectra
 };
 
 }  // namespace ZENIT::QUERY

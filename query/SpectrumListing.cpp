@@ -13,7 +13,8 @@ enum ESummarySlot { SLOT_POINTS, SLOT_TOTAL, SLOT_BASE_MZ, SLOT_BASE_INTENSITY, 
 
 void ListSpectra(const std::string& strPath, const SQueryRun& run,
                  const std::function<void(const SSpectrumRow&)>& fnRow) {
-  const std::vector<int32_t> vecIndices = SelectSpectra(strPath, run.selection);
+  const CQueryAnalysis analysis(strPath, run);
+  const std::vector<int32_t> vecIndices = analysis.Select(run.selection);
   SSpectrumRow row;
   RunQueryPass(
       strPath, run, vecIndices,

@@ -1,9 +1,22 @@
 #include "query/XicMatcher.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace ZENIT::QUERY {
+
+namespace {
+
+// Whether the m/z never fall (and none is NaN): one pass without early exit, which the compiler
+// turns into vector code, as it runs over every point of every spectrum.
+bool IsAscending(const double* pMz, size_t nPoints) noexcept {
+  bool bAscending = true;
+  for (size_t i = 1; i < nPoints; ++i) bAscending &= pMz[i - 1] <= pMz[i];
+  return bAscending && (nPoints == 0 || !std::isnan(pMz[0]));
+}
+
+}  // namespace
 
 CXicMatcher::CXicMatcher(const std::vector<SXicTarget>& vecTargets, EXicAggregate eAggregate)
     : m_eAggregate(eAggregate), m_vecOrder(vecTargets.size()) {
@@ -14,7 +27,10 @@ CXicMatcher::CXicMatcher(const std::vector<SXicTarget>& vecTargets, EXicAggregat
     vecHigh[i] = vecTargets[i].dMz + dHalfWidth;
   }
   std::iota(m_vecOrder.begin(), m_vecOrder.end(), size_t{0});
-  std::stable_sort(m_vecOrder.begin(), m_vecOrder.end(), [&](size_t a, size_t b) { return vecLow[a] < vecLow[b]; });
+  // A window that is not a number (a target's m/z or tolerance) goes last and matches nothing.
+  std::stable_sort(m_vecOrder.begin(), m_vecOrder.end(), [&](size_t a, size_t b) {
+    return !std::isnan(vecLow[a]) && (std::isnan(vecLow[b]) || vecLow[a] < vecLow[b]);
+  });
   m_vecLow.reserve(vecTargets.size());
   m_vecHigh.reserve(vecTargets.size());
   for (size_t nTarget : m_vecOrder) {
@@ -24,23 +40,48 @@ CXicMatcher::CXicMatcher(const std::vector<SXicTarget>& vecTargets, EXicAggregat
 }
 
 void CXicMatcher::Match(std::span<const double> spanMz, std::span<const double> spanIntensity,
-                        std::span<double> spanValues) const noexcept {
+                        std::span<double> spanValues) const {
   const size_t nPoints = std::min(spanMz.size(), spanIntensity.size());
-  const double* pMz = spanMz.data();
-  const double* pIntensity = spanIntensity.data();
+  // The access layer gives points in ascending m/z; should a spectrum ever not be, its points are
+  // matched in that order all the same (ties keep their stored order), never skipped.
+  if (!IsAscending(spanMz.data(), nPoints)) {
+    std::vector<size_t> vecOrder(nPoints);
+    std::iota(vecOrder.begin(), vecOrder.end(), size_t{0});
+    // A m/z that is not a number goes last, where no window reaches it.
+    std::stable_sort(vecOrder.begin(), vecOrder.end(), [&](size_t a, size_t b) {
+      return !std::isnan(spanMz[a]) && (std::isnan(spanMz[b]) || spanMz[a] < spanMz[b]);
+    });
+    std::vector<double> vecMz(nPoints), vecIntensity(nPoints);
+    for (size_t i = 0; i < nPoints; ++i) {
+      vecMz[i] = spanMz[vecOrder[i]];
+      vecIntensity[i] = spanIntensity[vecOrder[i]];
+    }
+    size_t nNumbers = nPoints;
+    while (nNumbers > 0 && std::isnan(vecMz[nNumbers - 1])) --nNumbers;
+    Sweep(vecMz.data(), vecIntensity.data(), nNumbers, spanValues);
+    return;
+  }
+  Sweep(spanMz.data(), spanIntensity.data(), nPoints, spanValues);
+}
+
+void CXicMatcher::Sweep(const double* pMz, const double* pIntensity, size_t nPoints,
+                        std::span<double> spanValues) const noexcept {
   // The first point at or above the current window's low end; low ends only grow along the
   // sorted targets, so it only moves forward.
   size_t nFirst = 0;
   for (size_t k = 0; k < m_vecOrder.size(); ++k) {
     const double dLow = m_vecLow[k];
     const double dHigh = m_vecHigh[k];
-    while (nFirst < nPoints && pMz[nFirst] < dLow) ++nFirst;
+    nFirst = static_cast<size_t>(std::lower_bound(pMz + nFirst, pMz + nPoints, dLow) - pMz);
     double dValue = 0.0;
     if (m_eAggregate == EXicAggregate::Sum) {
       // Ascending m/z order, from 0.0: the order a plain loop over the window's points adds in.
       for (size_t j = nFirst; j < nPoints && pMz[j] <= dHigh; ++j) dValue += pIntensity[j];
     } else {
-      for (size_t j = nFirst; j < nPoints && pMz[j] <= dHigh; ++j) dValue = std::max(dValue, pIntensity[j]);
+      // Profiles dip below zero in the noise: the largest of the points, not of them and 0.
+      size_t j = nFirst;
+      if (j < nPoints && pMz[j] <= dHigh) dValue = pIntensity[j++];
+      for (; j < nPoints && pMz[j] <= dHigh; ++j) dValue = std::max(dValue, pIntensity[j]);
     }
     spanValues[m_vecOrder[k]] = dValue;
   }

@@ -16,7 +16,7 @@ enum class EXicAggregate { Sum, Max };
 // A target's value is, over the points whose m/z lies in [mz - w, mz + w]:
 //  Sum: their intensities added from 0.0 in ascending m/z order (the stored order), exactly as
 //       a plain loop over those points in that order adds them;
-//  Max: the largest of them;
+//  Max: the largest of them (below 0 if they all are);
 // and 0.0 when no point lies in the window. Immutable after construction: threads share one.
 class CXicMatcher {
 public:
@@ -24,12 +24,16 @@ public:
 
   size_t TargetCount() const noexcept { return m_vecOrder.size(); }
   // Writes one value per target, in the order the targets were given, into spanValues (at least
-  // TargetCount() long). The points must be in ascending m/z, as the access layer gives them;
-  // arrays of different lengths are taken as long as the shorter one.
+  // TargetCount() long). Points come in ascending m/z from the access layer; others are taken in
+  // ascending m/z too (a sorted copy, ties in stored order). Arrays of different lengths are
+  // taken as long as the shorter one.
   void Match(std::span<const double> spanMz, std::span<const double> spanIntensity,
-             std::span<double> spanValues) const noexcept;
+             std::span<double> spanValues) const;
 
 private:
+  // The matching proper, over points in ascending m/z (none of them NaN).
+  void Sweep(const double* pMz, const double* pIntensity, size_t nPoints, std::span<double> spanValues) const noexcept;
+
   EXicAggregate m_eAggregate;
   // Targets sorted by the low end of their window: their given position and window.
   std::vector<size_t> m_vecOrder;

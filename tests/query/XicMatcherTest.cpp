@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,9 +21,13 @@ std::vector<double> PlainLoop(const std::vector<double>& vecMz, const std::vecto
   for (const SXicTarget& target : vecTargets) {
     const double dHalfWidth = target.tolerance.HalfWidth(target.dMz);
     double dValue = 0.0;
+    bool bFirst = true;
     for (size_t i = 0; i < vecMz.size(); ++i) {
-      if (vecMz[i] < target.dMz - dHalfWidth || vecMz[i] > target.dMz + dHalfWidth) continue;
-      dValue = eAggregate == EXicAggregate::Sum ? dValue + vecIntensity[i] : std::max(dValue, vecIntensity[i]);
+      if (!(vecMz[i] >= target.dMz - dHalfWidth && vecMz[i] <= target.dMz + dHalfWidth)) continue;
+      dValue = eAggregate == EXicAggregate::Sum ? dValue + vecIntensity[i]
+               : bFirst                         ? vecIntensity[i]
+                                                : std::max(dValue, vecIntensity[i]);
+      bFirst = false;
     }
     vecValues.push_back(dValue);
   }
@@ -49,6 +54,7 @@ TEST(XicMatcher, SumsOrTakesTheMaximumOfThePointsInEachWindow) {
       {"overlapping windows share points", {Da(100.5, 1.0), Da(101.0, 0.5), Da(100.5, 0.0001)}, {7, 6, 2}, {4, 4, 2}},
       {"a window inside another, sorted after it", {Da(101.0, 2.0), Da(100.5, 0.1)}, {15, 2}, {8, 2}},
       {"ppm at the window's m/z", {{200.0, {1250, EToleranceUnit::Ppm}, {}, {}, {}}}, {48}, {32}},
+      {"a window below the lowest point and one beyond the highest", {Da(99.0, 0.5), Da(201.0, 0.5)}, {0, 0}, {0, 0}},
   };
   for (const SCase& c : arrCases) {
     for (EXicAggregate eAggregate : {EXicAggregate::Sum, EXicAggregate::Max}) {
@@ -60,6 +66,15 @@ TEST(XicMatcher, SumsOrTakesTheMaximumOfThePointsInEachWindow) {
   }
 }
 
+TEST(XicMatcher, TheMaximumOfPointsBelowZeroIsBelowZero) {
+  const std::vector<double> vecMz = {100.0, 100.1, 100.2};
+  const std::vector<double> vecIntensity = {-5, -2, -9};
+  const CXicMatcher matcher({Da(100.1, 0.15), Da(300, 1)}, EXicAggregate::Max);
+  std::vector<double> vecValues(2);
+  matcher.Match(vecMz, vecIntensity, vecValues);
+  EXPECT_EQ(vecValues, (std::vector<double>{-2, 0}));
+}
+
 TEST(XicMatcher, AnEmptySpectrumOrArraysOfUnequalLengthReadNoFurtherThanTheShorter) {
   const CXicMatcher matcher({Da(100.0, 1.0), Da(101.0, 0.1)}, EXicAggregate::Sum);
   std::vector<double> vecValues(2, -1.0);
@@ -69,6 +84,18 @@ TEST(XicMatcher, AnEmptySpectrumOrArraysOfUnequalLengthReadNoFurtherThanTheShort
   const std::vector<double> vecIntensity = {5.0};
   matcher.Match(vecMz, vecIntensity, vecValues);
   EXPECT_EQ(vecValues, (std::vector<double>{5, 0}));
+}
+
+TEST(XicMatcher, PointsOutOfMzOrderAreMatchedAsIfSortedAndNotANumberMatchesNothing) {
+  const std::vector<double> vecMz = {200.0, 100.0, NAN, 100.5, 150.0, 100.5};
+  const std::vector<double> vecIntensity = {16, 1, 1000, 2, 4, 8};
+  const std::vector<SXicTarget> vecTargets = {Da(100.25, 0.3), Da(NAN, 1), Da(200.0, 0.1), Da(150, 60)};
+  for (EXicAggregate eAggregate : {EXicAggregate::Sum, EXicAggregate::Max}) {
+    const CXicMatcher matcher(vecTargets, eAggregate);
+    std::vector<double> vecValues(4);
+    matcher.Match(vecMz, vecIntensity, vecValues);
+    EXPECT_EQ(vecValues, PlainLoop(vecMz, vecIntensity, vecTargets, eAggregate));
+  }
 }
 
 // Many targets with overlapping ppm windows over a dense profile: every value equal to the plain

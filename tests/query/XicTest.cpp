@@ -33,9 +33,14 @@ std::vector<STrace> PlainXics(const std::vector<TEST::SReferenceSpectrum>& vecSp
       if (s.nMsLevel != nLevel) continue;
       if (target.optRetentionTime && !target.optRetentionTime->Contains(s.dRetentionTime)) continue;
       double dValue = 0.0;
-      for (size_t i = 0; i < s.vecMz.size(); ++i)
-        if (s.vecMz[i] >= dLow && s.vecMz[i] <= dHigh)
-          dValue = eAggregate == EXicAggregate::Sum ? dValue + s.vecIntensity[i] : std::max(dValue, s.vecIntensity[i]);
+      bool bFirst = true;
+      for (size_t i = 0; i < s.vecMz.size(); ++i) {
+        if (s.vecMz[i] < dLow || s.vecMz[i] > dHigh) continue;
+        dValue = eAggregate == EXicAggregate::Sum ? dValue + s.vecIntensity[i]
+                 : bFirst                         ? s.vecIntensity[i]
+                                                  : std::max(dValue, s.vecIntensity[i]);
+        bFirst = false;
+      }
       trace.Append(s.nIndex, s.dRetentionTime, dValue);
     }
     vecTraces.push_back(std::move(trace));

@@ -31,9 +31,13 @@ int RunChromatogram(const std::vector<std::string>& vecArgs, std::ostream& out, 
     throw CUsageError(std::string("give one of ") + OPTION_TIC + " and " + OPTION_BPC + ", not both");
   const bool bBasePeak = arguments.Has(OPTION_BPC);
   const EOutputFormat eFormat = OutputFormatOf(arguments);
-  const SQueryRun run = QueryRunOf(arguments);
+  SQueryRun run = QueryRunOf(arguments);
   const std::string& strPath = arguments.vecOperands.front();
-  { COpenAnalysis analysis(strPath); }
+  // Opened here so that an analysis that cannot be opened is told as such (exit 2); the
+  // selection is read through it.
+  COpenAnalysis analysis(strPath);
+  run.pOpenSpectra = &analysis.Spectra();
+  run.nOpenCount = analysis.Count();
   const SChromatograms chromatograms = ComputeChromatograms(strPath, run);
   const STrace& trace = bBasePeak ? chromatograms.bpc : chromatograms.tic;
   if (eFormat == EOutputFormat::Json) {

@@ -30,9 +30,13 @@ int RunSpectra(const std::vector<std::string>& vecArgs, std::ostream& out, std::
        OPTION_PRECURSOR_TOL},
       {"analysis directory"});
   const EOutputFormat eFormat = OutputFormatOf(arguments);
-  const SQueryRun run = QueryRunOf(arguments);
+  SQueryRun run = QueryRunOf(arguments);
   const std::string& strPath = arguments.vecOperands.front();
-  { COpenAnalysis analysis(strPath); }
+  // Opened here so that an analysis that cannot be opened is told as such (exit 2); the
+  // selection is read through it.
+  COpenAnalysis analysis(strPath);
+  run.pOpenSpectra = &analysis.Spectra();
+  run.nOpenCount = analysis.Count();
   if (eFormat == EOutputFormat::Json) {
     CJsonWriter json(out);
     json.BeginObject();

@@ -97,11 +97,14 @@ int RunXic(const std::vector<std::string>& vecArgs, std::ostream& out, std::ostr
        OPTION_PRECURSOR_MZ, OPTION_PRECURSOR_TOL},
       {"analysis directory"});
   const EOutputFormat eFormat = OutputFormatOf(arguments);
-  const SQueryRun run = QueryRunOf(arguments);
+  SQueryRun run = QueryRunOf(arguments);
   const std::vector<SXicTarget> vecTargets = TargetsOf(arguments);
   const std::string& strPath = arguments.vecOperands.front();
-  // Opened first so that an analysis that cannot be opened is told as such (exit 2).
-  { COpenAnalysis analysis(strPath); }
+  // Opened here so that an analysis that cannot be opened is told as such (exit 2); the
+  // selection is read through it.
+  COpenAnalysis analysis(strPath);
+  run.pOpenSpectra = &analysis.Spectra();
+  run.nOpenCount = analysis.Count();
   const std::vector<STrace> vecTraces =
       ComputeXics(strPath, vecTargets, arguments.Has(OPTION_MAX) ? EXicAggregate::Max : EXicAggregate::Sum, run);
   if (eFormat == EOutputFormat::Json) WriteJson(out, vecTraces, vecTargets);
