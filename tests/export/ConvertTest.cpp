@@ -324,11 +324,14 @@ protected:
     ExpectChromatogramsFollowSpectra(strDocument);
     if (strOptions.find("--indexed") != std::string::npos) ExpectIndexAndChecksumHold(strDocument);
     else EXPECT_EQ(strDocument.find("<indexedmzML"), std::string::npos);
-    ExpectFileInfoAgrees(strOut, strDocument, bCount);
+    // Many option sets write the same bytes (a filter that drops nothing, a selection that
+    // keeps everything): FileInfo judges each document once.
+    if (bCount || m_setValidated.insert(Sha1Hex(strDocument)).second) ExpectFileInfoAgrees(strOut, strDocument, bCount);
   }
 
   CTempDir m_dir;
   int m_nFile = 0;
+  std::set<std::string> m_setValidated;  // SHA-1 of each document FileInfo has judged
 };
 
 TEST_F(ConvertToMzml, GoldenAnalysesPassFileInfoAndKeepEveryValue) {
