@@ -49,10 +49,18 @@ private:
 
 }  // namespace
 
-bool CAnalysisConverter::IsSelected(int32_t nMsLevel) const noexcept {
-  if (m_options.nMsLevel && nMsLevel != *m_options.nMsLevel) return false;
+bool CAnalysisConverter::IsSelected(CAnalysisReader& reader, int32_t nIndex, int32_t nMsLevel) const {
   // MGF holds fragment spectra only.
-  return m_options.eFormat != EFormat::Mgf || nMsLevel > 1;
+  if (m_options.eFormat == EFormat::Mgf && nMsLevel < 2) return false;
+  const QUERY::SSpectrumSelection& selection = m_options.selection;
+  if (!selection.NeedsSpectrumInfo()) return true;
+  // Only what the selection looks at is read.
+  QUERY::SSpectrumInfo info;
+  info.nIndex = nIndex;
+  info.nMsLevel = nMsLevel;
+  if (selection.optRetentionTime) info.dRetentionTime = reader.GetRetentionTime(nIndex);
+  if (selection.optPrecursor) info.vecPrecursors = reader.GetPrecursors(nIndex);
+  return selection.Matches(info);
 }
 
 SConversionResult CAnalysisConverter::Convert(const std::string& strInput, const std::string& strOutput,
@@ -60,14 +68,22 @@ SConversionResult CAnalysisConverter::Convert(const std::string& strInput, const
   CProgressSteps progress(pProgress);
   CAnalysisReader reader(strInput);
   const int32_t nCount = reader.GetSpectrumCount();
-  progress.Add(nCount);
+  // A scan set that ends early ends the survey there: "1-10" of a long analysis looks at ten.
+  const QUERY::SSpectrumSelection& selection = m_options.selection;
+  int32_t nEnd = nCount;
+  if (selection.optScans && selection.optScans->Last() < nEnd) nEnd = static_cast<int32_t>(selection.optScans->Last());
+  progress.Add(nEnd);
 
   // The spectra to write, in order; a spectrum left out is done once it is known to be.
   std::vector<int32_t> vecSelected;
   SMzmlRun run;
-  for (int32_t i = 0; i < nCount; ++i) {
+  for (int32_t i = 0; i < nEnd; ++i) {
+    if (!selection.MatchesScan(int64_t{i} + 1)) {
+      progress.Done();
+      continue;
+    }
     const int32_t nMsLevel = reader.GetMsLevel(i);
-    if (!IsSelected(nMsLevel)) {
+    if (!IsSelected(reader, i, nMsLevel)) {
       progress.Done();
       continue;
     }
@@ -109,6 +125,7 @@ SConversionResult CAnalysisConverter::Convert(const std::string& strInput, const
   struct SWorker {
     CAnalysisReader reader;
     std::optional<CSpectrumParameters> parameters;
+    std::vector<size_t> vecFilterScratch;
     SWorker(const std::string& strPath, bool bParameters) : reader(strPath) {
       if (bParameters) parameters.emplace(strPath);
     }
@@ -121,6 +138,8 @@ SConversionResult CAnalysisConverter::Convert(const std::string& strInput, const
       [&](std::unique_ptr<SWorker>& pWorker, int64_t nItem, SSlot& slot) {
         const int32_t nIndex = vecSelected[static_cast<size_t>(nItem)];
         slot.bHasData = pWorker->reader.Read(nIndex, m_options.eData, slot.spectrum);
+        if (m_options.filters.Any())
+          ApplyIntensityFilters(m_options.filters, slot.spectrum.vecMz, slot.spectrum.vecIntensity, pWorker->vecFilterScratch);
         if (pWorker->parameters) pWorker->parameters->Read(nIndex, slot.spectrum.vecParameters);
         if (mzml) mzml->FormatSpectrum(slot.spectrum, static_cast<int32_t>(nItem), slot.mzmlText);
         else mgf->FormatSpectrum(slot.spectrum, slot.strMgfText);

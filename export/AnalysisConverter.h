@@ -5,7 +5,9 @@
 #include <string>
 
 #include "export/AnalysisReader.h"
+#include "export/IntensityFilter.h"
 #include "export/Numpress.h"
+#include "query/SpectrumSelection.h"
 
 namespace ZENIT::EXPORT {
 
@@ -17,11 +19,14 @@ struct SConvertOptions {
   bool bIndexed = false;  // mzML only
   bool bZlib = true;      // mzML only
   EDataChoice eData = EDataChoice::LineElseProfile;
-  std::optional<int32_t> nMsLevel;  // export only spectra of this MS level
+  // The spectra to export (MS levels, scan numbers, retention times; every spectrum when
+  // empty). MGF takes the MS/MS spectra among them.
+  QUERY::SSpectrumSelection selection;
   bool bGzip = false;
   ENumpress eMzNumpress = ENumpress::None;         // mzML only: None or Linear
   ENumpress eIntensityNumpress = ENumpress::None;  // mzML only: None, Slof or Pic
   bool bParameters = false;  // mzML only: every acquisition parameter of each spectrum
+  SIntensityFilters filters;  // points left out of the written arrays
   // Threads that read and encode the spectra of one analysis (the file is written in spectrum
   // order whatever the number); 0 lets RunConversions share the cores among the files at once.
   int nThreads = 1;
@@ -63,7 +68,7 @@ public:
                             IConvertProgress* pProgress = nullptr) const;
 
 private:
-  bool IsSelected(int32_t nMsLevel) const noexcept;
+  bool IsSelected(CAnalysisReader& reader, int32_t nIndex, int32_t nMsLevel) const;
 
   SConvertOptions m_options;
 };

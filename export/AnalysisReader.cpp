@@ -135,6 +135,14 @@ int32_t CAnalysisReader::GetMsLevel(int32_t nIndex) {
   });
 }
 
+double CAnalysisReader::GetRetentionTime(int32_t nIndex) {
+  return Call([&] { return m_pSpectra->GetRetentionTime(nIndex); });
+}
+
+std::vector<double> CAnalysisReader::GetPrecursors(int32_t nIndex) {
+  return Call([&] { return m_pSpectra->GetParents(nIndex); });
+}
+
 bool CAnalysisReader::HasLineData(int32_t nIndex) {
   std::vector<double> vecMz, vecIntensity;
   return Call([&] {

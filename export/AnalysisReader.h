@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "export/ExportSpectrum.h"
 
@@ -65,6 +66,10 @@ public:
 
   // 1 for a full scan, n + 1 for a spectrum of n precursor stages.
   int32_t GetMsLevel(int32_t nIndex);
+  // Seconds from the start of the acquisition.
+  double GetRetentionTime(int32_t nIndex);
+  // The m/z of each precursor stage, in stored order (none for a full scan).
+  std::vector<double> GetPrecursors(int32_t nIndex);
   // Whether the spectrum has a line spectrum (reads it).
   bool HasLineData(int32_t nIndex);
   // The value of a parameter of the spectrum, by its display name, if the spectrum has it.

@@ -1,12 +1,15 @@
 #include "export/ConvertCommandLine.h"
 
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <optional>
 
 #include "platform/FileSystem.h"
 #include "export/ExportConstants.h"
+#include "query/QueryError.h"
+#include "query/SelectionOptions.h"
 
 namespace ZENIT::EXPORT {
 
@@ -24,6 +27,15 @@ int PositiveNumber(const std::string& strOption, const std::string& strValue) {
   if (result.ec != std::errc() || result.ptr != strValue.data() + strValue.size() || nValue < 1)
     throw CConvertUsageError(strOption + " needs a positive whole number, not '" + strValue + "'");
   return nValue;
+}
+
+// A finite number written in full (no trailing text).
+double FiniteNumber(const std::string& strOption, const std::string& strValue) {
+  double dValue = 0.0;
+  const auto result = std::from_chars(strValue.data(), strValue.data() + strValue.size(), dValue);
+  if (result.ec != std::errc() || result.ptr != strValue.data() + strValue.size() || !std::isfinite(dValue))
+    throw CConvertUsageError(strOption + " needs a number, not '" + strValue + "'");
+  return dValue;
 }
 
 bool EndsWithSeparator(const std::string& strPath) {
@@ -82,6 +94,7 @@ std::string AnalysisDirectoryName(const std::string& strInput) {
 SConvertRequest ParseConvertArguments(const std::vector<std::string>& vecArgs) {
   SConvertRequest request;
   request.options.nThreads = 0;
+  QUERY::SSelectionOptionTexts selectionTexts;
   bool bOptionsEnded = false, bHaveOutput = false, bLine = false, bProfile = false, bJobs = false;
   for (size_t i = 0; i < vecArgs.size(); ++i) {
     const std::string& strArg = vecArgs[i];
@@ -117,8 +130,16 @@ SConvertRequest ParseConvertArguments(const std::vector<std::string>& vecArgs) {
       else if (strFormat == "mgf") request.options.eFormat = EFormat::Mgf;
       else if (strFormat == "parquet") request.options.eFormat = EFormat::Parquet;
       else throw CConvertUsageError("--format is mzml, mgf or parquet, not '" + strFormat + "'");
-    } else if (strName == "--ms-level") {
-      request.options.nMsLevel = PositiveNumber(strName, takeValue());
+    } else if (strName == QUERY::OPTION_MS_LEVEL) {
+      selectionTexts.optMsLevels = takeValue();
+    } else if (strName == QUERY::OPTION_SCANS) {
+      selectionTexts.optScans = takeValue();
+    } else if (strName == QUERY::OPTION_RT) {
+      selectionTexts.optRetentionTime = takeValue();
+    } else if (strName == QUERY::OPTION_PRECURSOR_MZ) {
+      selectionTexts.optPrecursorMz = takeValue();
+    } else if (strName == QUERY::OPTION_PRECURSOR_TOL) {
+      selectionTexts.optPrecursorTolerance = takeValue();
     } else if (strName == "--jobs" || strName == "-j") {
       request.nJobs = PositiveNumber(strName, takeValue());
       bJobs = true;
@@ -141,12 +162,31 @@ SConvertRequest ParseConvertArguments(const std::vector<std::string>& vecArgs) {
     } else if (strName == "--profile") {
       noValue();
       bProfile = true;
+    } else if (strName == "--min-intensity") {
+      request.options.filters.dMinIntensity = FiniteNumber(strName, takeValue());
+    } else if (strName == "--min-fraction") {
+      const std::string strValue = takeValue();
+      const double dFraction = FiniteNumber(strName, strValue);
+      if (!(dFraction > 0.0 && dFraction <= 1.0))
+        throw CConvertUsageError(strName + " needs a fraction above 0 and at most 1, not '" + strValue + "'");
+      request.options.filters.dMinBasePeakFraction = dFraction;
+    } else if (strName == "--most-intense") {
+      request.options.filters.nMostIntense = PositiveNumber(strName, takeValue());
+    } else if (strName == "--drop-zeros") {
+      noValue();
+      request.options.filters.bDropExtraZeros = true;
     } else if (strName == "--gzip") {
       noValue();
       request.options.bGzip = true;
     } else {
       throw CConvertUsageError("unknown option " + strArg);
     }
+  }
+  // The query library's refusals name the value.
+  try {
+    request.options.selection = QUERY::ParseSelection(selectionTexts);
+  } catch (const QUERY::CQueryError& e) {
+    throw CConvertUsageError(e.what());
   }
   if (request.vecInputs.empty()) throw CConvertUsageError("missing analysis directory");
   if (!bHaveOutput || request.strOutput.empty()) throw CConvertUsageError("missing -o OUTPUT");
@@ -159,12 +199,20 @@ SConvertRequest ParseConvertArguments(const std::vector<std::string>& vecArgs) {
       throw CConvertUsageError("--numpress applies to mzML only");
     if (request.options.bParameters) throw CConvertUsageError("--parameters applies to mzML only");
   }
-  if (request.options.eFormat == EFormat::Mgf && request.options.nMsLevel == 1)
+  const QUERY::SSpectrumSelection& selection = request.options.selection;
+  if (request.options.eFormat == EFormat::Mgf && selection.optMsLevels && selection.optMsLevels->Last() == 1)
     throw CConvertUsageError("MGF holds MS/MS spectra only; --ms-level 1 leaves nothing");
   if (request.options.eFormat == EFormat::Parquet) {
     // The Parquet writer compresses with zstd on its own terms and works on one thread.
     if (request.options.bGzip) throw CConvertUsageError("--gzip applies to mzML and MGF only (Parquet files are compressed)");
     if (request.options.nThreads != 0 || bJobs) throw CConvertUsageError("--threads and --jobs apply to mzML and MGF only");
+    if (selection.optScans || selection.optRetentionTime || selection.optPrecursor)
+      throw CConvertUsageError("--scans, --rt and --precursor-mz apply to mzML and MGF only");
+    if (selection.optMsLevels && (selection.optMsLevels->Ranges().size() != 1 ||
+                                  selection.optMsLevels->Ranges().front().nFirst != selection.optMsLevels->Ranges().front().nLast))
+      throw CConvertUsageError("Parquet takes a single --ms-level, not '" + selection.optMsLevels->Text() + "'");
+    if (request.options.filters.Any())
+      throw CConvertUsageError("--drop-zeros, --min-intensity, --min-fraction and --most-intense apply to mzML and MGF only");
   }
   return request;
 }

@@ -43,6 +43,11 @@ inline constexpr SCvTerm TERM_SELECTED_ION_MZ{CV_MS, "MS:1000744", "selected ion
 inline constexpr SCvTerm TERM_ISOLATION_WINDOW_TARGET{CV_MS, "MS:1000827", "isolation window target m/z"};
 inline constexpr SCvTerm TERM_COLLISION_INDUCED_DISSOCIATION{CV_MS, "MS:1000133", "collision-induced dissociation"};
 
+// Chromatograms.
+inline constexpr SCvTerm TERM_TIC_CHROMATOGRAM{CV_MS, "MS:1000235", "total ion current chromatogram"};
+inline constexpr SCvTerm TERM_BASE_PEAK_CHROMATOGRAM{CV_MS, "MS:1000628", "basepeak chromatogram"};
+inline constexpr SCvTerm TERM_TIME_ARRAY{CV_MS, "MS:1000595", "time array"};
+
 // Binary data arrays.
 inline constexpr SCvTerm TERM_64_BIT_FLOAT{CV_MS, "MS:1000523", "64-bit float"};
 inline constexpr SCvTerm TERM_ZLIB_COMPRESSION{CV_MS, "MS:1000574", "zlib compression"};
@@ -111,7 +116,7 @@ inline constexpr std::array<SUnitSymbol, 15> UNIT_SYMBOLS = {{
 }};
 
 // Every term above, for the check against the ontologies.
-inline constexpr std::array<SCvTerm, 46> ALL_TERMS = {
+inline constexpr std::array<SCvTerm, 49> ALL_TERMS = {
     TERM_MASS_SPECTRUM, TERM_MS_LEVEL, TERM_MS1_SPECTRUM, TERM_MSN_SPECTRUM, TERM_CENTROID_SPECTRUM, TERM_PROFILE_SPECTRUM,
     TERM_POSITIVE_SCAN, TERM_NEGATIVE_SCAN, TERM_TOTAL_ION_CURRENT, TERM_BASE_PEAK_MZ,
     TERM_BASE_PEAK_INTENSITY, TERM_LOWEST_OBSERVED_MZ, TERM_HIGHEST_OBSERVED_MZ, TERM_NO_COMBINATION,
@@ -122,6 +127,7 @@ inline constexpr std::array<SCvTerm, 46> ALL_TERMS = {
     TERM_SAMPLE_NAME, TERM_CONTACT_NAME, TERM_CONTACT_AFFILIATION, TERM_ISOLATION_WINDOW_TARGET,
     TERM_INSTRUMENT_MODEL, TERM_IONIZATION_TYPE, TERM_ION_TRAP, TERM_DETECTOR_TYPE,
     TERM_CUSTOM_SOFTWARE, TERM_CONVERSION_TO_MZML, UNIT_MZ, UNIT_DETECTOR_COUNTS, UNIT_SECOND,
+    TERM_TIC_CHROMATOGRAM, TERM_BASE_PEAK_CHROMATOGRAM, TERM_TIME_ARRAY,
     // The ontologies' own roots of the two representation and polarity families, checked so
     // that a renamed family would be noticed too.
     SCvTerm{CV_MS, "MS:1000525", "spectrum representation"}, SCvTerm{CV_MS, "MS:1000465", "scan polarity"}};
@@ -139,6 +145,10 @@ inline constexpr std::string_view USER_PARAM_METHOD = "method name";
 inline constexpr std::string_view USER_PARAM_FILE_FORMAT = "file format";
 inline constexpr std::string_view FILE_FORMAT_NAME = "ion trap analysis container (analysis.zel)";
 inline constexpr std::string_view SPECTRUM_INDEX_NAME = "spectrum";
+inline constexpr std::string_view CHROMATOGRAM_INDEX_NAME = "chromatogram";
+// The ids of the two chromatograms every mzML file carries, as other converters name them.
+inline constexpr std::string_view CHROMATOGRAM_ID_TIC = "TIC";
+inline constexpr std::string_view CHROMATOGRAM_ID_BASE_PEAK = "BPC";
 // The spectrum id is this prefix and the 1-based position of the spectrum in the analysis.
 inline constexpr std::string_view SPECTRUM_ID_PREFIX = "scan=";
 

@@ -147,12 +147,13 @@ const char* CMzmlWriter::SoftwareVersion() noexcept { return PELIDOR_VERSION; }
 
 CMzmlWriter::CMzmlWriter(COutputFile& file, const SMzmlOptions& options, const SMzmlRun& run)
     : m_file(file), m_options(options), m_nExpected(run.nSpectra) {
-  if (m_options.bIndexed && run.nSpectra == 0)
-    throw std::runtime_error("an indexed mzML file needs at least one spectrum, and there is none to write");
   if (m_options.bIndexed) {
     m_file.StartChecksum();
     m_vecIndex.reserve(static_cast<size_t>(run.nSpectra));
   }
+  m_chromatograms.vecTime.reserve(static_cast<size_t>(run.nSpectra));
+  m_chromatograms.vecTotalIonCurrent.reserve(static_cast<size_t>(run.nSpectra));
+  m_chromatograms.vecBasePeakIntensity.reserve(static_cast<size_t>(run.nSpectra));
   WriteHeader(run);
 }
 
@@ -298,6 +299,9 @@ void CMzmlWriter::WriteFormatted(const SSpectrumText& text) {
   if (m_options.bIndexed) m_vecIndex.push_back({m_file.GetPosition() + text.nElementOffset, text.nIndex});
   m_file.Write(text.strText);
   m_nArraysWithoutNumpress += text.nArraysWithoutNumpress;
+  m_chromatograms.vecTime.push_back(text.dRetentionTime);
+  m_chromatograms.vecTotalIonCurrent.push_back(text.dTotalIonCurrent);
+  m_chromatograms.vecBasePeakIntensity.push_back(text.dBasePeakIntensity);
   ++m_nWritten;
 }
 
@@ -311,6 +315,10 @@ void CMzmlWriter::FormatSpectrum(const SExportSpectrum& spectrum, int32_t nOrdin
   text.nOrdinal = nOrdinal;
   text.nIndex = spectrum.nIndex;
   text.nArraysWithoutNumpress = 0;
+  text.dRetentionTime = spectrum.dRetentionTime;
+  text.dTotalIonCurrent = figures.dTotalIonCurrent;
+  // A spectrum without points adds nothing to either chromatogram.
+  text.dBasePeakIntensity = figures.bHasPoints ? figures.dBasePeakIntensity : 0.0;
   std::string& s = text.strText;
   s.clear();
   AppendIndent(s, 3);
@@ -412,27 +420,91 @@ void CMzmlWriter::Finish() {
   if (m_nWritten != m_nExpected)
     throw std::logic_error("the spectrum list announced " + std::to_string(m_nExpected) + " spectra, " +
                            std::to_string(m_nWritten) + " were written");
-  m_file.Write("    </spectrumList>\n  </run>\n</mzML>\n");
+  m_file.Write("    </spectrumList>\n");
+  WriteChromatograms();
+  m_file.Write("  </run>\n</mzML>\n");
   if (m_options.bIndexed) WriteIndex();
+}
+
+void CMzmlWriter::WriteChromatograms() {
+  // The time and intensity arrays are written as the spectra's are, without numpress: a
+  // chromatogram is a point per spectrum, small beside them.
+  struct SChromatogram {
+    std::string_view svId;
+    const SCvTerm& type;
+    const std::vector<double>& vecIntensity;
+  };
+  const SChromatogram chromatograms[] = {
+      {CHROMATOGRAM_ID_TIC, TERM_TIC_CHROMATOGRAM, m_chromatograms.vecTotalIonCurrent},
+      {CHROMATOGRAM_ID_BASE_PEAK, TERM_BASE_PEAK_CHROMATOGRAM, m_chromatograms.vecBasePeakIntensity},
+  };
+  SSpectrumText& text = m_spectrumText;
+  std::string& s = text.strText;
+  s.clear();
+  s += "    <chromatogramList count=\"";
+  s += std::to_string(std::size(chromatograms));
+  s += "\" defaultDataProcessingRef=\"";
+  s += DATA_PROCESSING_ID;
+  s += "\">\n";
+  m_file.Write(s);
+  for (size_t i = 0; i < std::size(chromatograms); ++i) {
+    const SChromatogram& chromatogram = chromatograms[i];
+    s.clear();
+    AppendIndent(s, 3);
+    m_vecChromatogramIndex.push_back({chromatogram.svId, m_file.GetPosition() + s.size()});
+    s += "<chromatogram index=\"";
+    s += std::to_string(i);
+    s += "\" id=\"";
+    s += chromatogram.svId;
+    s += "\" defaultArrayLength=\"";
+    s += std::to_string(m_chromatograms.vecTime.size());
+    s += "\">\n";
+    AppendCvParam(s, 4, chromatogram.type);
+    s += "        <binaryDataArrayList count=\"2\">\n";
+    AppendBinaryArray(text, m_chromatograms.vecTime, ENumpress::None, TERM_TIME_ARRAY, UNIT_SECOND);
+    AppendBinaryArray(text, chromatogram.vecIntensity, ENumpress::None, TERM_INTENSITY_ARRAY, UNIT_DETECTOR_COUNTS);
+    s += "        </binaryDataArrayList>\n      </chromatogram>\n";
+    m_file.Write(s);
+  }
+  m_file.Write("    </chromatogramList>\n");
 }
 
 void CMzmlWriter::WriteIndex() {
   std::string& s = m_strText;
   s.clear();
   const uint64_t nIndexListOffset = m_file.GetPosition();
-  s += "<indexList count=\"1\">\n  <index name=\"";
-  s += SPECTRUM_INDEX_NAME;
+  // An index holds at least one offset, so a document without spectra indexes its
+  // chromatograms alone.
+  const bool bSpectrumIndex = !m_vecIndex.empty();
+  s += "<indexList count=\"";
+  s += bSpectrumIndex ? "2" : "1";
   s += "\">\n";
-  for (const SIndexEntry& entry : m_vecIndex) {
+  if (bSpectrumIndex) {
+    s += "  <index name=\"";
+    s += SPECTRUM_INDEX_NAME;
+    s += "\">\n";
+    for (const SIndexEntry& entry : m_vecIndex) {
+      s += "    <offset idRef=\"";
+      AppendSpectrumId(s, entry.nIndex);
+      s += "\">";
+      s += std::to_string(entry.nOffset);
+      s += "</offset>\n";
+      if (s.size() > (1u << 20)) {
+        m_file.Write(s);
+        s.clear();
+      }
+    }
+    s += "  </index>\n";
+  }
+  s += "  <index name=\"";
+  s += CHROMATOGRAM_INDEX_NAME;
+  s += "\">\n";
+  for (const SChromatogramEntry& entry : m_vecChromatogramIndex) {
     s += "    <offset idRef=\"";
-    AppendSpectrumId(s, entry.nIndex);
+    s += entry.svId;
     s += "\">";
     s += std::to_string(entry.nOffset);
     s += "</offset>\n";
-    if (s.size() > (1u << 20)) {
-      m_file.Write(s);
-      s.clear();
-    }
   }
   s += "  </index>\n</indexList>\n<indexListOffset>";
   s += std::to_string(nIndexListOffset);

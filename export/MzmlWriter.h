@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "export/AnalysisReader.h"
@@ -44,11 +45,12 @@ struct SMzmlOptions {
 };
 
 // Writes one mzML 1.1.0 document to a file as a stream: the header at construction, then each
-// spectrum as it comes, then the end (and the index) on Finish. Nothing of a spectrum is kept
-// after it is written except, for the index, its offset. The spectrum count is part of the
-// header, so Finish refuses a document that got a different number of spectra. An indexed
-// document needs at least one spectrum (the index format has no empty form); construction
-// refuses one without.
+// spectrum as it comes, then on Finish the total ion current and base peak chromatograms of the
+// spectra written, the end and the index. Nothing of a spectrum is kept after it is written
+// except its time, total and base peak intensity (for the chromatograms) and, for the index, its
+// offset. The spectrum count is part of the header, so Finish refuses a document that got a
+// different number of spectra. A document without spectra still has both chromatograms (without
+// points), which also give its index an entry.
 class CMzmlWriter {
 public:
   CMzmlWriter(COutputFile& file, const SMzmlOptions& options, const SMzmlRun& run);
@@ -63,6 +65,10 @@ public:
     size_t nElementOffset = 0;      // where the <spectrum> element starts in strText
     int32_t nOrdinal = 0;           // its place in the spectrum list, from 0
     int32_t nIndex = 0;             // its place in the analysis
+    // The spectrum's point in the chromatograms.
+    double dRetentionTime = 0.0;
+    double dTotalIonCurrent = 0.0;
+    double dBasePeakIntensity = 0.0;
   };
 
   void WriteSpectrum(const SExportSpectrum& spectrum);
@@ -85,10 +91,16 @@ private:
     uint64_t nOffset;
     int32_t nIndex;
   };
+  struct SChromatogramPoints {
+    std::vector<double> vecTime;  // seconds
+    std::vector<double> vecTotalIonCurrent;
+    std::vector<double> vecBasePeakIntensity;
+  };
 
   void WriteHeader(const SMzmlRun& run);
   void AppendBinaryArray(SSpectrumText& text, const std::vector<double>& vecValues, ENumpress eNumpress,
                          const SCvTerm& arrayTerm, const SCvTerm& unit) const;
+  void WriteChromatograms();
   void WriteIndex();
 
   COutputFile& m_file;
@@ -97,6 +109,12 @@ private:
   int32_t m_nWritten = 0;
   int64_t m_nArraysWithoutNumpress = 0;
   std::vector<SIndexEntry> m_vecIndex;
+  SChromatogramPoints m_chromatograms;
+  struct SChromatogramEntry {
+    std::string_view svId;
+    uint64_t nOffset;  // of the element's '<'
+  };
+  std::vector<SChromatogramEntry> m_vecChromatogramIndex;
   // Scratch space reused by the header, the index and every spectrum written by WriteSpectrum.
   std::string m_strText;
   SSpectrumText m_spectrumText;

@@ -50,7 +50,9 @@ std::string PythonProgram() {
 std::vector<std::string> ParquetWriterCommand(const std::string& strPython, const SConvertRequest& request) {
   std::vector<std::string> vecCommand = {strPython, "-c", LoaderProgram()};
   if (request.options.eData == EDataChoice::Profile) vecCommand.push_back("--profile");
-  if (request.options.nMsLevel) vecCommand.push_back("--ms-level=" + std::to_string(*request.options.nMsLevel));
+  // A single level, as the command line made sure.
+  if (request.options.selection.optMsLevels)
+    vecCommand.push_back("--ms-level=" + std::to_string(request.options.selection.optMsLevels->Ranges().front().nFirst));
   // The joined forms and "--" keep an output or an analysis that starts with '-' a value.
   vecCommand.push_back("--output=" + request.strOutput);
   vecCommand.push_back("--");

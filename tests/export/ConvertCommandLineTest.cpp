@@ -18,7 +18,8 @@ TEST(ConvertCommandLine, ReadsOptionsInAnyPositionAndBothValueForms) {
   EXPECT_EQ(request.strOutput, "out/");
   EXPECT_EQ(request.options.eFormat, EFormat::Mgf);
   EXPECT_EQ(request.options.eData, EDataChoice::Profile);
-  EXPECT_EQ(request.options.nMsLevel, 3);
+  ASSERT_TRUE(request.options.selection.optMsLevels);
+  EXPECT_EQ(request.options.selection.optMsLevels->Text(), "3");
   EXPECT_TRUE(request.options.bGzip);
   EXPECT_EQ(request.nJobs, 4);
 
@@ -29,7 +30,8 @@ TEST(ConvertCommandLine, ReadsOptionsInAnyPositionAndBothValueForms) {
   EXPECT_TRUE(defaults.options.bIndexed);
   EXPECT_FALSE(defaults.options.bZlib);
   EXPECT_EQ(defaults.options.eData, EDataChoice::Line);
-  EXPECT_FALSE(defaults.options.nMsLevel.has_value());
+  EXPECT_TRUE(defaults.options.selection.SelectsAll());
+  EXPECT_FALSE(defaults.options.filters.Any());
   EXPECT_EQ(defaults.nJobs, 1);
   EXPECT_EQ(ParseConvertArguments({"a.d", "-o", "x"}).options.eData, EDataChoice::LineElseProfile);
   EXPECT_TRUE(ParseConvertArguments({"a.d", "-o", "x", "--parameters"}).options.bParameters);
@@ -62,13 +64,61 @@ TEST(ConvertCommandLine, RefusesWhatCannotBeCarriedOut) {
   }
 }
 
+TEST(ConvertCommandLine, ReadsSelectionsAndFilters) {
+  const SConvertRequest request =
+      ParseConvertArguments({"a.d", "-o", "x", "--scans", "1-5, 20,30-", "--rt=10-20min", "--ms-level", "2-", "--drop-zeros",
+                             "--min-intensity", "-2.5", "--min-fraction=1", "--most-intense", "150"});
+  const SConvertOptions& options = request.options;
+  ASSERT_TRUE(options.selection.optScans && options.selection.optRetentionTime && options.selection.optMsLevels);
+  EXPECT_EQ(options.selection.optScans->Text(), "1-5,20,30-");
+  EXPECT_EQ(options.selection.optRetentionTime->dStart, 600.0);
+  EXPECT_EQ(options.selection.optRetentionTime->dEnd, 1200.0);
+  EXPECT_EQ(options.selection.optMsLevels->Text(), "2-");
+  EXPECT_TRUE(options.filters.bDropExtraZeros);
+  EXPECT_EQ(options.filters.dMinIntensity, -2.5);
+  EXPECT_EQ(options.filters.dMinBasePeakFraction, 1.0);
+  EXPECT_EQ(options.filters.nMostIntense, 150);
+  // MGF takes them too; a level set that reaches MS/MS is not refused.
+  EXPECT_NO_THROW(ParseConvertArguments({"a.d", "-o", "x", "--format", "mgf", "--ms-level", "1-2", "--most-intense", "5"}));
+}
+
+// A bad value is refused with a message that names the value as written (and the option, for
+// the filters; the selections' messages are the query library's, as every command gives them).
+TEST(ConvertCommandLine, RefusesBadSelectionsAndFiltersNamingTheValue) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"--scans", "5-1"},          {"--scans", "0"},        {"--scans", "1,,2"},     {"--scans", "x"},
+      {"--scans", ""},             {"--rt", "20-10"},       {"--rt", "5-5"},         {"--rt", "1-2h"},
+      {"--rt", "-"},               {"--ms-level", "1-0"},   {"--ms-level", "two"},   {"--min-intensity", "nan"},
+      {"--min-intensity", "inf"},  {"--min-intensity", "5x"}, {"--min-fraction", "0"}, {"--min-fraction", "1.5"},
+      {"--min-fraction", "-0.1"},  {"--most-intense", "0"}, {"--most-intense", "2.5"}, {"--most-intense", "-3"},
+  };
+  for (const auto& [strOption, strValue] : cases) {
+    SCOPED_TRACE(strOption + " " + strValue);
+    try {
+      ParseConvertArguments({"a.d", "-o", "x", strOption, strValue});
+      ADD_FAILURE() << "accepted";
+    } catch (const CConvertUsageError& e) {
+      const std::string strMessage = e.what();
+      if (!strOption.starts_with("--scans") && !strOption.starts_with("--rt") && !strOption.starts_with("--ms-level")) {
+        EXPECT_NE(strMessage.find(strOption), std::string::npos) << strMessage;
+      }
+      EXPECT_NE(strMessage.find("'" + strValue + "'"), std::string::npos) << strMessage;
+    }
+  }
+  EXPECT_THROW(ParseConvertArguments({"a.d", "-o", "x", "--drop-zeros=yes"}), CConvertUsageError);
+  // A tolerance means nothing without the m/z it is around.
+  EXPECT_THROW(ParseConvertArguments({"a.d", "-o", "x", "--precursor-tol", "5ppm"}), CConvertUsageError);
+}
+
 // Parquet is written by the Python writer, which has no use for the options of the files written
 // here: each is refused rather than silently dropped.
 TEST(ConvertCommandLine, ParquetRefusesTheOptionsOfTheOtherFormats) {
   const std::vector<std::string> vecBase = {"a.d", "-o", "x", "--format", "parquet"};
   const std::vector<std::vector<std::string>> cases = {
       {"--indexed"}, {"--no-zlib"}, {"--numpress", "linear"}, {"--parameters"}, {"--gzip"}, {"--threads", "2"},
-      {"--jobs", "2"}, {"-j", "1"},  {"--line", "--profile"}, {"--ms-level", "0"},
+      {"--jobs", "2"}, {"-j", "1"},  {"--line", "--profile"}, {"--ms-level", "0"}, {"--ms-level", "1,2"},
+      {"--scans", "1-5"}, {"--rt", "1-2"}, {"--drop-zeros"}, {"--min-intensity", "5"}, {"--min-fraction", "0.5"},
+      {"--most-intense", "3"}, {"--precursor-mz", "500"},
   };
   for (const auto& vecExtra : cases) {
     std::vector<std::string> vecArgs = vecBase;
@@ -79,7 +129,8 @@ TEST(ConvertCommandLine, ParquetRefusesTheOptionsOfTheOtherFormats) {
       ParseConvertArguments({"--format=PARQUET", "a.d", "b.d", "-o", "out", "--profile", "--ms-level", "2"});
   EXPECT_EQ(request.options.eFormat, EFormat::Parquet);
   EXPECT_EQ(request.options.eData, EDataChoice::Profile);
-  EXPECT_EQ(request.options.nMsLevel, 2);
+  ASSERT_TRUE(request.options.selection.optMsLevels);
+  EXPECT_EQ(request.options.selection.optMsLevels->Text(), "2");
 }
 
 // The writer's arguments: a value that starts with '-' stays a value, the data choice and level

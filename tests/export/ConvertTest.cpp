@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -156,15 +157,19 @@ void ExpectFileMatchesAnalysis(const std::string& strDocument, const std::vector
   const bool bLine = strOptions.find("--line") != std::string::npos;
   const bool bParameters = strOptions.find("--parameters") != std::string::npos;
   const bool bProfile = strOptions.find("--profile") != std::string::npos;
-  std::optional<int> msLevel;
-  if (const size_t n = strOptions.find("--ms-level "); n != std::string::npos) msLevel = std::stoi(strOptions.substr(n + 11));
+  // The selection and filters as the command line reads them; the selection's matcher and the
+  // filters have tests of their own, and here the file must show what they decide.
+  std::vector<std::string> vecArgs = {"a.d", "-o", "x"};
+  for (const std::string& strWord : Split(strOptions)) vecArgs.push_back(strWord);
+  const SConvertOptions options = ParseConvertArguments(vecArgs).options;
 
   const std::vector<SWrittenSpectrum> vecWritten = WrittenSpectra(strDocument);
   size_t nWritten = 0;
   std::set<bool> setRepresentations;
   for (size_t i = 0; i < vecReference.size(); ++i) {
     const SReference& ref = vecReference[i];
-    if (msLevel && ref.nMsLevel != *msLevel) continue;
+    if (!options.selection.Matches(QUERY::SSpectrumInfo{static_cast<int32_t>(i), ref.nMsLevel, ref.dRetentionTime, ref.vecPrecursors}))
+      continue;
     ASSERT_LT(nWritten, vecWritten.size());
     const SWrittenSpectrum& written = vecWritten[nWritten++];
     SCOPED_TRACE("spectrum " + std::to_string(i + 1));
@@ -186,15 +191,17 @@ void ExpectFileMatchesAnalysis(const std::string& strDocument, const std::vector
     setRepresentations.insert(bCentroid);
     EXPECT_EQ(written.Has("MS:1000127"), bCentroid);
     EXPECT_EQ(written.Has("MS:1000128"), !bCentroid);
-    ExpectWithinCodecBound(written.vecMz, bCentroid ? ref.vecLineMz : ref.vecProfileMz, written.strMzCodec);
-    ExpectWithinCodecBound(written.vecIntensity, bCentroid ? ref.vecLineIntensity : ref.vecProfileIntensity,
-                           written.strIntensityCodec);
+    std::vector<double> vecMz = bCentroid ? ref.vecLineMz : ref.vecProfileMz;
+    std::vector<double> vecIntensity = bCentroid ? ref.vecLineIntensity : ref.vecProfileIntensity;
+    std::vector<size_t> vecScratch;
+    ApplyIntensityFilters(options.filters, vecMz, vecIntensity, vecScratch);
+    ExpectWithinCodecBound(written.vecMz, vecMz, written.strMzCodec);
+    ExpectWithinCodecBound(written.vecIntensity, vecIntensity, written.strIntensityCodec);
     // Masses are never negative, so linear always applies; intensities fall back to plain
     // floats only when one of them is negative.
     if (strOptions.find("linear") != std::string::npos && !written.vecMz.empty()) {
       EXPECT_EQ(written.strMzCodec, "linear");
     }
-    const auto& vecIntensity = bCentroid ? ref.vecLineIntensity : ref.vecProfileIntensity;
     const bool bNegative = std::any_of(vecIntensity.begin(), vecIntensity.end(), [](double d) { return d < 0; });
     for (const char* pszCodec : {"slof", "pic"})
       if (strOptions.find(pszCodec) != std::string::npos && !vecIntensity.empty()) {
@@ -213,10 +220,11 @@ void ExpectFileMatchesAnalysis(const std::string& strDocument, const std::vector
 }
 
 // FileInfo accepts the file and counts what we wrote, level by level.
-void ExpectFileInfoAgrees(const std::string& strFile, const std::string& strDocument) {
-  const SFileInfoVerdict verdict = RunFileInfo(strFile);
+void ExpectFileInfoAgrees(const std::string& strFile, const std::string& strDocument, bool bCount = true) {
+  const SFileInfoVerdict verdict = RunFileInfo(strFile, bCount);
   EXPECT_TRUE(verdict.bSchemaValid) << verdict.strReport;
   EXPECT_TRUE(verdict.bSemanticallyValid) << verdict.strReport;
+  if (!bCount) return;
   std::map<int, long> mapOurLevels;
   const auto vecWritten = WrittenSpectra(strDocument);
   for (const SWrittenSpectrum& s : vecWritten) ++mapOurLevels[std::stoi(s.Cv("MS:1000511").value_or("0"))];
@@ -224,19 +232,36 @@ void ExpectFileInfoAgrees(const std::string& strFile, const std::string& strDocu
   EXPECT_EQ(verdict.mapSpectraPerLevel, mapOurLevels);
 }
 
-// The index points at every spectrum and at itself, and the checksum is the SHA-1 of the file up
-// to and including the checksum's opening tag.
+// The index points at every spectrum, at both chromatograms and at itself, and the checksum is
+// the SHA-1 of the file up to and including the checksum's opening tag.
 void ExpectIndexAndChecksumHold(const std::string& strDocument) {
-  const auto vecWritten = WrittenSpectra(strDocument);
-  size_t nOffsets = 0;
-  for (size_t n = strDocument.find("<offset idRef=\""); n != std::string::npos;
-       n = strDocument.find("<offset idRef=\"", n + 1), ++nOffsets) {
-    ASSERT_LT(nOffsets, vecWritten.size());
-    EXPECT_EQ(AttributeValue(strDocument, "idRef", n - 1), vecWritten[nOffsets].strId);
-    const size_t nValue = strDocument.find('>', n) + 1;
-    EXPECT_EQ(std::stoull(strDocument.substr(nValue)), vecWritten[nOffsets].nOffset);
-  }
-  EXPECT_EQ(nOffsets, vecWritten.size());
+  // Each index's offsets, in order, against the elements of its kind.
+  auto expectIndex = [&](const std::string& strName, const std::vector<std::pair<std::string, size_t>>& vecElements) {
+    SCOPED_TRACE("index " + strName);
+    const size_t nIndex = strDocument.find("<index name=\"" + strName + "\">");
+    if (vecElements.empty()) {
+      EXPECT_EQ(nIndex, std::string::npos) << "an index without offsets is not valid";
+      return;
+    }
+    ASSERT_NE(nIndex, std::string::npos);
+    const size_t nEnd = strDocument.find("</index>", nIndex);
+    size_t nOffsets = 0;
+    for (size_t n = strDocument.find("<offset idRef=\"", nIndex); n < nEnd;
+         n = strDocument.find("<offset idRef=\"", n + 1), ++nOffsets) {
+      ASSERT_LT(nOffsets, vecElements.size());
+      EXPECT_EQ(AttributeValue(strDocument, "idRef", n - 1), vecElements[nOffsets].first);
+      const size_t nValue = strDocument.find('>', n) + 1;
+      EXPECT_EQ(std::stoull(strDocument.substr(nValue)), vecElements[nOffsets].second);
+    }
+    EXPECT_EQ(nOffsets, vecElements.size());
+  };
+  std::vector<std::pair<std::string, size_t>> vecSpectra, vecChromatograms;
+  for (const SWrittenSpectrum& spectrum : WrittenSpectra(strDocument)) vecSpectra.emplace_back(spectrum.strId, spectrum.nOffset);
+  for (const SWrittenChromatogram& chromatogram : WrittenChromatograms(strDocument))
+    vecChromatograms.emplace_back(chromatogram.strId, chromatogram.nOffset);
+  expectIndex("spectrum", vecSpectra);
+  expectIndex("chromatogram", vecChromatograms);
+  EXPECT_EQ(AttributeValue(strDocument, "count", strDocument.find("<indexList ")), vecSpectra.empty() ? "1" : "2");
   const size_t nListOffset = strDocument.find("<indexListOffset>") + 17;
   EXPECT_EQ(std::stoull(strDocument.substr(nListOffset)), strDocument.find("<indexList "));
   const size_t nChecksum = strDocument.find("<fileChecksum>") + 14;
@@ -244,9 +269,49 @@ void ExpectIndexAndChecksumHold(const std::string& strDocument) {
   EXPECT_EQ(strDocument.substr(nChecksum + 40), "</fileChecksum>\n</indexedmzML>\n");
 }
 
+// The file's two chromatograms have a point per written spectrum, in order: its time, the total
+// of the intensities written and the highest of them (0 without points). The totals are the
+// spectra's own "total ion current" values; where the intensities are plain floats they are
+// also summed again here from the decoded arrays, in the order of the points.
+void ExpectChromatogramsFollowSpectra(const std::string& strDocument) {
+  const std::vector<SWrittenSpectrum> vecSpectra = WrittenSpectra(strDocument);
+  const std::vector<SWrittenChromatogram> vecChromatograms = WrittenChromatograms(strDocument);
+  ASSERT_EQ(vecChromatograms.size(), 2u);
+  EXPECT_EQ(AttributeValue(strDocument, "count", strDocument.find("<chromatogramList")), "2");
+  const SWrittenChromatogram& tic = vecChromatograms[0];
+  const SWrittenChromatogram& bpc = vecChromatograms[1];
+  EXPECT_EQ(tic.strId, "TIC");
+  EXPECT_EQ(bpc.strId, "BPC");
+  EXPECT_TRUE(CvValue(tic.strXml, "MS:1000235"));
+  EXPECT_TRUE(CvValue(bpc.strXml, "MS:1000628"));
+  for (const SWrittenChromatogram* pChromatogram : {&tic, &bpc}) {
+    EXPECT_EQ(pChromatogram->nArrayLength, vecSpectra.size());
+    ASSERT_EQ(pChromatogram->vecTime.size(), vecSpectra.size()) << pChromatogram->strId;
+    ASSERT_EQ(pChromatogram->vecIntensity.size(), vecSpectra.size()) << pChromatogram->strId;
+  }
+  for (size_t i = 0; i < vecSpectra.size(); ++i) {
+    const SWrittenSpectrum& spectrum = vecSpectra[i];
+    SCOPED_TRACE(spectrum.strId);
+    const double dTime = ParseDouble(spectrum.Cv("MS:1000016").value_or("nan"));
+    EXPECT_EQ(tic.vecTime[i], dTime);
+    EXPECT_EQ(bpc.vecTime[i], dTime);
+    EXPECT_EQ(tic.vecIntensity[i], ParseDouble(spectrum.Cv("MS:1000285").value_or("nan")));
+    EXPECT_EQ(bpc.vecIntensity[i], spectrum.vecIntensity.empty() ? 0.0 : ParseDouble(spectrum.Cv("MS:1000505").value_or("nan")));
+    if (!spectrum.strIntensityCodec.empty()) continue;
+    double dTotal = 0.0, dHighest = spectrum.vecIntensity.empty() ? 0.0 : spectrum.vecIntensity.front();
+    for (double d : spectrum.vecIntensity) {
+      dTotal += d;
+      dHighest = std::max(dHighest, d);
+    }
+    EXPECT_EQ(tic.vecIntensity[i], dTotal);
+    EXPECT_EQ(bpc.vecIntensity[i], dHighest);
+  }
+}
+
 class ConvertToMzml : public ::testing::Test {
 protected:
-  void CheckConversion(const std::string& strAnalysis, const std::string& strOptions) {
+  // Without bCount, FileInfo only validates (its counts take a second run).
+  void CheckConversion(const std::string& strAnalysis, const std::string& strOptions, bool bCount = true) {
     SCOPED_TRACE(strAnalysis + " " + strOptions);
     const std::string strOut = m_dir / ("out" + std::to_string(m_nFile++) + ".mzML");
     std::vector<std::string> vecArgs = {strAnalysis, "-o", strOut};
@@ -256,13 +321,17 @@ protected:
     const std::string strDocument = ReadWholeFile(strOut);
     ExpectFileMatchesAnalysis(strDocument, ReadThroughAccessLayer(strAnalysis), strOptions,
                               DumpedVariables(strAnalysis));
+    ExpectChromatogramsFollowSpectra(strDocument);
     if (strOptions.find("--indexed") != std::string::npos) ExpectIndexAndChecksumHold(strDocument);
     else EXPECT_EQ(strDocument.find("<indexedmzML"), std::string::npos);
-    ExpectFileInfoAgrees(strOut, strDocument);
+    // Many option sets write the same bytes (a filter that drops nothing, a selection that
+    // keeps everything): FileInfo judges each document once.
+    if (bCount || m_setValidated.insert(Sha1Hex(strDocument)).second) ExpectFileInfoAgrees(strOut, strDocument, bCount);
   }
 
   CTempDir m_dir;
   int m_nFile = 0;
+  std::set<std::string> m_setValidated;  // SHA-1 of each document FileInfo has judged
 };
 
 TEST_F(ConvertToMzml, GoldenAnalysesPassFileInfoAndKeepEveryValue) {
@@ -275,6 +344,39 @@ TEST_F(ConvertToMzml, GoldenAnalysesPassFileInfoAndKeepEveryValue) {
   for (const char* pszOptions : {"--indexed", "--profile --no-zlib", "--line --indexed",
                                  "--profile --numpress linear,slof --indexed", "--numpress pic --no-zlib"})
     CheckConversion(strModern, pszOptions);
+}
+
+// Every combination of the selections and the intensity filters on the analysis with MS1 to
+// MS3, line and profile spectra and zero profile points; the other golden analyses with every
+// combination of the filters, half of them under a selection. Each file must keep exactly the
+// spectra and points the options ask for, its chromatograms must follow them, and FileInfo
+// must find it valid.
+TEST_F(ConvertToMzml, EverySelectionAndFilterCombinationPassesFileInfo) {
+  PELIDOR_REQUIRE_FILEINFO();
+  const std::vector<std::string> vecSelections = {"--scans 2-", "--rt 0-200", "--ms-level 2-3"};
+  const std::vector<std::string> vecFilters = {"--drop-zeros", "--min-intensity 5", "--min-fraction 0.5",
+                                               "--most-intense 3"};
+  auto options = [](const std::vector<std::string>& vecChoices, unsigned nMask) {
+    std::string strOptions;
+    for (size_t k = 0; k < vecChoices.size(); ++k)
+      if (nMask & (1u << k)) strOptions += vecChoices[k] + " ";
+    return strOptions;
+  };
+  const std::string strModern = std::string(PELIDOR_FIXTURES_DIR) + "/modern.d";
+  for (unsigned nSelection = 0; nSelection < (1u << vecSelections.size()); ++nSelection)
+    for (unsigned nFilter = 0; nFilter < (1u << vecFilters.size()); ++nFilter) {
+      // Both kinds of data and both kinds of file, in turn.
+      const std::string strKind = (nFilter & 1) ? "--profile " : "";
+      const std::string strIndexed = (nSelection + nFilter) % 2 ? "--indexed " : "";
+      CheckConversion(strModern, options(vecSelections, nSelection) + options(vecFilters, nFilter) + strKind + strIndexed,
+                      false);
+    }
+  for (const char* pszAnalysis : {"legacy", "zerorun.d", "nomethod.d"})
+    for (unsigned nFilter = 0; nFilter < (1u << vecFilters.size()); ++nFilter)
+      CheckConversion(std::string(PELIDOR_FIXTURES_DIR) + "/" + pszAnalysis,
+                      (nFilter % 2 ? "--ms-level 1 --rt 50-105 --scans 1-2 " : "") + options(vecFilters, nFilter) +
+                          "--profile --indexed",
+                      false);
 }
 
 TEST_F(ConvertToMzml, GeneratedAnalysesPassFileInfoAndKeepEveryValue) {
@@ -501,7 +603,11 @@ TEST_F(ConvertSeveral, ThreadsWriteWhatOneThreadWrites) {
   // Every output kind, whole and filtered; the analyses have full scans and MS/MS spectra.
   const std::vector<std::vector<std::string>> vecOptionSets = {
       {"--indexed"}, {}, {"--no-zlib", "--profile"}, {"--indexed", "--ms-level", "2"}, {"--format", "mgf"},
-      {"--parameters", "--indexed"}};
+      {"--parameters", "--indexed"},
+      {"--indexed", "--profile", "--drop-zeros", "--min-intensity", "1", "--min-fraction", "0.01", "--most-intense", "50",
+       "--scans", "2-", "--rt", "1-", "--ms-level", "1,3"},
+      {"--format", "mgf", "--most-intense", "10", "--scans", "1-20", "--min-fraction", "0.1", "--precursor-mz", "600",
+       "--precursor-tol", "400da"}};
   const std::string strGolden = std::string(PELIDOR_FIXTURES_DIR) + "/modern.d";
   for (const std::string& strInput : {m_vecInputs[2], strGolden}) {
     for (const std::vector<std::string>& vecOptions : vecOptionSets) {
@@ -518,6 +624,67 @@ TEST_F(ConvertSeveral, ThreadsWriteWhatOneThreadWrites) {
       }
       EXPECT_FALSE(strOne.empty());
     }
+  }
+}
+
+// Each selection writes exactly the spectra it names, in analysis order, and the chromatograms
+// have a point for each of them alone.
+TEST_F(ConvertSeveral, SelectionsWriteTheSpectraTheyName) {
+  const std::vector<SReference> vecReference = ReadThroughAccessLayer(m_vecInputs[0]);
+  ASSERT_EQ(vecReference.size(), 20u);
+  // Times between two spectra's, so that no bound falls on a spectrum.
+  auto between = [&](size_t nScan, double dScale) {
+    char szText[64];
+    std::snprintf(szText, sizeof szText, "%.17g",
+                  (vecReference[nScan - 1].dRetentionTime + vecReference[nScan].dRetentionTime) / 2 / dScale);
+    return std::string(szText);
+  };
+  // The first precursor of the first MS/MS spectrum, which its other stages share.
+  std::string precursor;
+  for (const SReference& r : vecReference)
+    if (precursor.empty() && !r.vecPrecursors.empty()) {
+      char szText[64];
+      std::snprintf(szText, sizeof szText, "%.17g", r.vecPrecursors.front());
+      precursor = szText;
+    }
+  ASSERT_FALSE(precursor.empty());
+  struct SCase {
+    std::string strOptions;
+    std::function<bool(size_t nScan, const SReference&)> keep;
+  };
+  const std::vector<SCase> cases = {
+      {"--scans 1-3,7,18-", [](size_t n, const SReference&) { return n <= 3 || n == 7 || n >= 18; }},
+      {"--scans 20,5,5-6", [](size_t n, const SReference&) { return n == 5 || n == 6 || n == 20; }},
+      {"--ms-level 2", [](size_t, const SReference& r) { return r.nMsLevel == 2; }},
+      {"--ms-level 1,3-", [](size_t, const SReference& r) { return r.nMsLevel != 2; }},
+      {"--rt " + between(3, 1) + "-" + between(8, 1), [](size_t n, const SReference&) { return n > 3 && n <= 8; }},
+      {"--rt " + between(12, 60) + "min-", [](size_t n, const SReference&) { return n > 12; }},
+      {"--rt -" + between(4, 60) + "min --ms-level 1", [](size_t n, const SReference& r) { return n <= 4 && r.nMsLevel == 1; }},
+      {"--scans 5- --ms-level 2- --rt -" + between(15, 1),
+       [](size_t n, const SReference& r) { return n >= 5 && n <= 15 && r.nMsLevel >= 2; }},
+      {"--scans 21-", [](size_t, const SReference&) { return false; }},
+      {"--precursor-mz " + precursor + " --precursor-tol 0.001da",
+       [&](size_t, const SReference& r) {
+         return std::any_of(r.vecPrecursors.begin(), r.vecPrecursors.end(),
+                            [&](double d) { return std::fabs(d - ParseDouble(precursor)) <= 0.001; });
+       }},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.strOptions);
+    const std::string strOut = m_dir / "selected.mzML";
+    std::vector<std::string> vecArgs = {m_vecInputs[0], "-o", strOut, "--indexed"};
+    for (const std::string& strWord : Split(c.strOptions)) vecArgs.push_back(strWord);
+    const SRun run = Convert(vecArgs);
+    ASSERT_EQ(run.eStatus, EConvertStatus::Ok) << run.strErr;
+    std::vector<std::string> vecExpected, vecWritten;
+    for (size_t i = 0; i < vecReference.size(); ++i)
+      if (c.keep(i + 1, vecReference[i])) vecExpected.push_back("scan=" + std::to_string(i + 1));
+    const std::string strDocument = ReadWholeFile(strOut);
+    for (const SWrittenSpectrum& spectrum : WrittenSpectra(strDocument)) vecWritten.push_back(spectrum.strId);
+    EXPECT_EQ(vecWritten, vecExpected);
+    EXPECT_NE(run.strOut.find(": " + std::to_string(vecExpected.size()) + " spectra"), std::string::npos) << run.strOut;
+    ExpectChromatogramsFollowSpectra(strDocument);
+    ExpectIndexAndChecksumHold(strDocument);
   }
 }
 
@@ -550,13 +717,34 @@ TEST_F(ConvertSeveral, FailedConversionKeepsTheEarlierFileOfThatName) {
   const std::string strOut = m_dir / "kept.mzML";
   ASSERT_EQ(Convert({m_vecInputs[0], "-o", strOut}).eStatus, EConvertStatus::Ok);
   const std::string strBefore = ReadWholeFile(strOut);
-  // An indexed file needs a spectrum, and there is no MS level 7: the writer refuses after the
-  // output was opened.
-  const SRun run = Convert({m_vecInputs[1], "-o", strOut, "--indexed", "--ms-level", "7"});
+  // A folder where the partial file would go: the conversion of a readable analysis fails
+  // when it comes to write.
+  std::filesystem::create_directories(strOut + ".part");
+  const SRun run = Convert({m_vecInputs[1], "-o", strOut, "--indexed"});
   EXPECT_EQ(run.eStatus, EConvertStatus::Failed);
-  EXPECT_NE(run.strErr.find("needs at least one spectrum"), std::string::npos) << run.strErr;
+  EXPECT_NE(run.strErr.find(strOut), std::string::npos) << run.strErr;
   EXPECT_EQ(ReadWholeFile(strOut), strBefore);
-  EXPECT_FALSE(std::filesystem::exists(strOut + ".part"));
+  EXPECT_TRUE(std::filesystem::is_empty(strOut + ".part"));
+}
+
+// A selection that leaves nothing is an empty file, indexed too (its index then points at the
+// chromatograms alone), and FileInfo accepts it.
+TEST_F(ConvertSeveral, SelectionOfNothingWritesAValidEmptyFile) {
+  for (const char* pszIndexed : {"--indexed", "--no-zlib"}) {
+    const std::string strOut = m_dir / "nothing.mzML";
+    const SRun run = Convert({m_vecInputs[1], "-o", strOut, "--ms-level", "7", pszIndexed});
+    ASSERT_EQ(run.eStatus, EConvertStatus::Ok) << run.strErr;
+    EXPECT_NE(run.strOut.find(": 0 spectra"), std::string::npos) << run.strOut;
+    const std::string strDocument = ReadWholeFile(strOut);
+    EXPECT_TRUE(WrittenSpectra(strDocument).empty());
+    ExpectChromatogramsFollowSpectra(strDocument);
+    if (std::string(pszIndexed) == "--indexed") ExpectIndexAndChecksumHold(strDocument);
+    if (FileInfoInstalled()) {
+      const SFileInfoVerdict verdict = RunFileInfo(strOut);
+      EXPECT_TRUE(verdict.bSchemaValid && verdict.bSemanticallyValid) << verdict.strReport;
+      EXPECT_EQ(verdict.nSpectra, 0);
+    }
+  }
 }
 
 TEST_F(ConvertSeveral, InputsThatWouldShareAnOutputFileAreRefusedBeforeWriting) {

@@ -214,6 +214,42 @@ inline std::vector<SWrittenSpectrum> WrittenSpectra(const std::string& strDocume
   return vecSpectra;
 }
 
+// One <chromatogram> element of a written document; its arrays are never numpressed.
+struct SWrittenChromatogram {
+  size_t nOffset = 0;  // of its '<' in the document
+  std::string strXml;
+  std::string strId;
+  size_t nArrayLength = 0;
+  std::vector<double> vecTime, vecIntensity;
+};
+
+inline std::vector<SWrittenChromatogram> WrittenChromatograms(const std::string& strDocument) {
+  std::vector<SWrittenChromatogram> vecChromatograms;
+  for (size_t nAt = strDocument.find("<chromatogram "); nAt != std::string::npos;
+       nAt = strDocument.find("<chromatogram ", nAt + 1)) {
+    SWrittenChromatogram& chromatogram = vecChromatograms.emplace_back();
+    chromatogram.nOffset = nAt;
+    chromatogram.strXml = strDocument.substr(nAt, strDocument.find("</chromatogram>", nAt) - nAt);
+    chromatogram.strId = AttributeValue(chromatogram.strXml, "id").value_or("");
+    chromatogram.nArrayLength = std::stoul(AttributeValue(chromatogram.strXml, "defaultArrayLength").value_or("0"));
+    const std::string& strXml = chromatogram.strXml;
+    for (size_t n = strXml.find("<binaryDataArray "); n != std::string::npos; n = strXml.find("<binaryDataArray ", n + 1)) {
+      const std::string strArray = strXml.substr(n, strXml.find("</binaryDataArray>", n) - n);
+      const size_t nBinary = strArray.find("<binary>") + 8;
+      const std::string strBase64 = strArray.substr(nBinary, strArray.find("</binary>") - nBinary);
+      EXPECT_EQ(std::to_string(strBase64.size()), AttributeValue(strArray, "encodedLength").value_or(""));
+      EXPECT_TRUE(CvValue(strArray, "MS:1000523")) << "64-bit floats";
+      const bool bZlib = CvValue(strArray, "MS:1000574").has_value();
+      EXPECT_NE(bZlib, CvValue(strArray, "MS:1000576").has_value()) << "one compression term";
+      std::vector<double> vecValues = DecodeArray(strBase64, bZlib, chromatogram.nArrayLength);
+      if (CvValue(strArray, "MS:1000595")) chromatogram.vecTime = std::move(vecValues);
+      else if (CvValue(strArray, "MS:1000515")) chromatogram.vecIntensity = std::move(vecValues);
+      else ADD_FAILURE() << "chromatogram array of unknown kind";
+    }
+  }
+  return vecChromatograms;
+}
+
 // The arrays of every spectrum of an mzML file as any writer may encode them (32- or 64-bit
 // floats, zlib or not), in document order: m/z first, intensities second.
 struct SArrays {
@@ -280,7 +316,8 @@ struct SFileInfoVerdict {
 inline bool FileInfoInstalled() { return std::system("FileInfo --help > /dev/null 2>&1") == 0; }
 
 // FileInfo reports a failed validation in its text but still exits 0, so the text is the verdict.
-inline SFileInfoVerdict RunFileInfo(const std::string& strPath) {
+// Without bCount only the validations run (the counts stay unset).
+inline SFileInfoVerdict RunFileInfo(const std::string& strPath, bool bCount = true) {
   SFileInfoVerdict verdict;
   const std::string strLog = strPath + ".fileinfo.txt";
   std::system(("FileInfo -in '" + strPath + "' -v > '" + strLog + "' 2>&1").c_str());
@@ -288,6 +325,10 @@ inline SFileInfoVerdict RunFileInfo(const std::string& strPath) {
   verdict.bSchemaValid = verdict.strReport.find("Success - the file is valid!") != std::string::npos;
   verdict.bSemanticallyValid = verdict.strReport.find("Success - the file is semantically valid!") != std::string::npos &&
                                verdict.strReport.find("Error") == std::string::npos;
+  if (!bCount) {
+    std::filesystem::remove(strLog);
+    return verdict;
+  }
   std::system(("FileInfo -in '" + strPath + "' > '" + strLog + "' 2>&1").c_str());
   std::istringstream summary(ReadWholeFile(strLog));
   std::filesystem::remove(strLog);

@@ -181,8 +181,52 @@ TEST_F(MzmlWriter, RefusesDocumentsThatWouldContradictThemselves) {
     writer.WriteSpectrum(Spectrum(0, 1, {1.0}, {1.0}));
     EXPECT_THROW(writer.WriteSpectrum(Spectrum(1, 1, {1.0}, {1.0})), std::logic_error) << "more than announced";
   }
-  run.nSpectra = 0;
-  EXPECT_THROW(CMzmlWriter(file, SMzmlOptions{true, true}, run), std::runtime_error) << "an index needs an entry";
+}
+
+// A point per spectrum: its time, its total (negative points included) and its highest
+// intensity; a spectrum without points counts 0 in both. Written in list order whatever order
+// the spectra were formatted in.
+TEST_F(MzmlWriter, ChromatogramsHoldEachSpectrumsTimeTotalAndHighestIntensity) {
+  for (bool bIndexed : {false, true}) {
+    SMzmlRun run;
+    run.nSpectra = 3;
+    run.bHasMs1 = run.bHasMsn = run.bHasCentroid = true;
+    {
+      COutputFile file(Path(), false);
+      CMzmlWriter writer(file, SMzmlOptions{bIndexed, false}, run);
+      const SExportSpectrum spectra[] = {Spectrum(0, 1, {500.25, 100.5, 900.75}, {10.0, -3.0, 70.0}),
+                                         Spectrum(3, 2, {}, {}), Spectrum(7, 1, {1.0, 2.0}, {-4.0, -2.5})};
+      CMzmlWriter::SSpectrumText texts[3];
+      for (int32_t i = 2; i >= 0; --i) writer.FormatSpectrum(spectra[i], i, texts[i]);
+      for (const auto& text : texts) writer.WriteFormatted(text);
+      writer.Finish();
+      file.Commit();
+    }
+    const std::vector<SWrittenChromatogram> vecChromatograms = WrittenChromatograms(ReadWholeFile(Path()));
+    ASSERT_EQ(vecChromatograms.size(), 2u);
+    EXPECT_EQ(vecChromatograms[0].strId, "TIC");
+    EXPECT_EQ(vecChromatograms[1].strId, "BPC");
+    EXPECT_EQ(vecChromatograms[0].vecTime, (std::vector<double>{12.5, 15.5, 19.5}));
+    EXPECT_EQ(vecChromatograms[1].vecTime, (std::vector<double>{12.5, 15.5, 19.5}));
+    EXPECT_EQ(vecChromatograms[0].vecIntensity, (std::vector<double>{77.0, 0.0, -6.5}));
+    EXPECT_EQ(vecChromatograms[1].vecIntensity, (std::vector<double>{70.0, 0.0, -2.5}));
+  }
+}
+
+// Without spectra both chromatograms are there without points, and an indexed document
+// indexes them alone (an index of no offsets is not valid).
+TEST_F(MzmlWriter, DocumentWithoutSpectraIndexesItsChromatograms) {
+  const std::string strDocument = Write({}, SMzmlOptions{true, true});
+  const std::vector<SWrittenChromatogram> vecChromatograms = WrittenChromatograms(strDocument);
+  ASSERT_EQ(vecChromatograms.size(), 2u);
+  EXPECT_EQ(vecChromatograms[0].nArrayLength, 0u);
+  EXPECT_TRUE(vecChromatograms[1].vecIntensity.empty());
+  EXPECT_EQ(strDocument.find("<index name=\"spectrum\">"), std::string::npos);
+  EXPECT_EQ(CountOf(strDocument, "<offset idRef="), 2u);
+  if (FileInfoInstalled()) {
+    const SFileInfoVerdict verdict = RunFileInfo(Path());
+    EXPECT_TRUE(verdict.bSchemaValid && verdict.bSemanticallyValid) << verdict.strReport;
+  }
 }
 
 }  // namespace

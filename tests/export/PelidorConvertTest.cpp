@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "tests/platform/TempDir.h"
 #include "export/ConvertCommand.h"
@@ -28,8 +31,13 @@ SToolRun RunTool(const std::vector<std::string>& vecArgs) {
 }
 
 TEST(PelidorConvert, IsACommandOfTheTool) {
-  // The overview pads names to the longest command's ("chromatogram").
-  EXPECT_NE(RunTool({"--help"}).strOut.find("  convert       " + std::string(CONVERT_SUMMARY)), std::string::npos);
+  // The overview's line of the command, however wide its name column.
+  const std::string strOverview = RunTool({"--help"}).strOut;
+  const size_t nLine = strOverview.find("\n  convert ");
+  ASSERT_NE(nLine, std::string::npos) << strOverview;
+  const std::string strLine = strOverview.substr(nLine + 1, strOverview.find('\n', nLine + 1) - nLine - 1);
+  EXPECT_TRUE(strLine.ends_with(" " + std::string(CONVERT_SUMMARY))) << strLine;
+  EXPECT_EQ(strLine.find_first_not_of(' ', 9), strLine.size() - std::string(CONVERT_SUMMARY).size()) << strLine;
   const SToolRun help = RunTool({"convert", "--help"});
   EXPECT_EQ(help.nStatus, 0);
   EXPECT_EQ(help.strOut, CONVERT_HELP);
@@ -52,6 +60,24 @@ TEST(PelidorConvert, ExitStatusSaysWhatHappened) {
 
   const SToolRun failed = RunTool({"convert", strModern, "-o", dir / "no" + "/such/folder.mzML"});
   EXPECT_EQ(failed.nStatus, 1);
+}
+
+// A selection or filter that cannot be read is a bad command line, on one line naming the value;
+// a selection of nothing is a conversion like any other.
+TEST(PelidorConvert, BadSelectionOrFilterExits64NamingTheValue) {
+  ZENIT::TEST::CTempDir dir;
+  const std::string strModern = std::string(PELIDOR_FIXTURES_DIR) + "/modern.d";
+  for (const auto& [strOption, strValue] : std::vector<std::pair<std::string, std::string>>{
+           {"--scans", "3-1"}, {"--rt", "10-5min"}, {"--ms-level", "x"}, {"--most-intense", "many"}, {"--min-fraction", "2"}}) {
+    const SToolRun run = RunTool({"convert", strModern, "-o", dir / "bad.mzML", strOption, strValue});
+    EXPECT_EQ(run.nStatus, 64) << strOption;
+    EXPECT_NE(run.strErr.find("'" + strValue + "'"), std::string::npos) << run.strErr;
+    EXPECT_EQ(std::count(run.strErr.begin(), run.strErr.end(), '\n'), 1) << run.strErr;
+    EXPECT_FALSE(std::filesystem::exists(dir / "bad.mzML"));
+  }
+  const SToolRun nothing = RunTool({"convert", strModern, "-o", dir / "none.mzML", "--scans", "100-", "--indexed"});
+  EXPECT_EQ(nothing.nStatus, 0) << nothing.strErr;
+  EXPECT_TRUE(std::filesystem::exists(dir / "none.mzML"));
 }
 
 }  // namespace

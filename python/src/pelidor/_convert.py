@@ -32,10 +32,16 @@ def convert(
     indexed: bool = False,
     zlib: bool = True,
     data: Literal["line", "profile"] | None = None,
-    ms_level: int | None = None,
+    ms_level: int | str | None = None,
     gzip: bool = False,
     jobs: int = 1,
     parameters: bool = False,
+    scans: str | None = None,
+    rt: str | None = None,
+    drop_zeros: bool = False,
+    min_intensity: float | None = None,
+    min_fraction: float | None = None,
+    most_intense: int | None = None,
 ) -> list[Conversion]:
     """Convert analyses to mzML 1.1.0 (or MGF), exactly as ``pelidor convert`` does.
 
@@ -43,12 +49,21 @@ def convert(
     ends in a separator, each analysis becomes ``<out>/<directory name without .d>.mzML`` (or
     ``.mgf``). ``indexed`` writes indexedmzML, ``zlib`` compresses the arrays (mzML only);
     ``data`` chooses the line or the profile spectra (default: the line spectrum where there is
-    one, else the profile); ``ms_level`` keeps one MS level; ``gzip`` compresses the file;
+    one, else the profile); ``gzip`` compresses the file;
     ``jobs`` converts that many analyses at once. ``parameters`` (mzML only) gives each spectrum
     its whole variable table, as ``pelidor dump --variables`` lists it, as
     ``<userParam>`` elements: the display name, the value (``xsd:double``, ``xsd:int`` or
     ``xsd:string``) and the unit where it is an ontology term; pyteomics shows them as keys of
     the spectrum.
+
+    Selections choose the spectra written, as the command line's options of the same names:
+    ``ms_level`` an MS level or a set of them (``1`` or ``"1,3"``), ``scans`` scan numbers
+    (``"1-5,20,30-"``, counting from 1), ``rt`` a retention time range (``"600-1200"`` seconds,
+    ``"10-20min"``). Intensity filters leave points out of the written arrays, in this order:
+    ``drop_zeros`` drops zero-intensity points but those beside a non-zero point,
+    ``min_intensity`` drops points below it, ``min_fraction`` those below that fraction of the
+    spectrum's highest intensity, ``most_intense`` keeps that many of the most intense points.
+    The file's total ion current and base peak chromatograms follow the spectra written.
 
     Returns one :class:`Conversion` per analysis. When any analysis fails the others are still
     written, and :class:`NoAnalysisError` (when no failed analysis could be opened at all) or :class:`PelidorError`
@@ -69,7 +84,19 @@ def convert(
             raise ValueError(f"data is 'line', 'profile' or None, not {data!r}")
         args.append(f"--{data}")
     if ms_level is not None:
-        args.append(f"--ms-level={int(ms_level)}")
+        args.append(f"--ms-level={ms_level if isinstance(ms_level, str) else int(ms_level)}")
+    if scans is not None:
+        args.append(f"--scans={scans}")
+    if rt is not None:
+        args.append(f"--rt={rt}")
+    if drop_zeros:
+        args.append("--drop-zeros")
+    if min_intensity is not None:
+        args.append(f"--min-intensity={float(min_intensity)!r}")
+    if min_fraction is not None:
+        args.append(f"--min-fraction={float(min_fraction)!r}")
+    if most_intense is not None:
+        args.append(f"--most-intense={int(most_intense)}")
     if gzip:
         args.append("--gzip")
     if parameters:
