@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@ struct SZelGenOptions {
   bool bLive = false;        // append spectra in sessions over time, status 2 until the end
   uint32_t nIntervalMs = 1000;
   uint32_t nPerSession = 5;  // spectra per live session
+  // Set: a running acquisition that stops after the spectra and this many blocks of one more
+  // scan (0 to 3), its last session left without directory.
+  std::optional<uint32_t> oCrashAfterBlocks;
   bool bReplace = false;
   bool bQuiet = false;
   bool bHelp = false;
