@@ -18,11 +18,53 @@ namespace {
 
 constexpr const char* OPERATION_CONSTRUCT = "CZelSpecDataImpl::CZelSpecDataImpl";
 
+// Arrays that spectra read on this thread have let go, decoded into again by the next one. A
+// caller reading spectrum after spectrum then allocates nothing and touches no fresh page: for
+// arrays of profile size the allocator maps new memory that the kernel must clear first, which
+// cost more than decoding. An array keeps its length, so that decoding a spectrum of the same
+// size overwrites it without clearing it first; the decoders set every element they keep.
+class CSpareArrays {
+public:
+  // For a profile the longest spare, which then needs no clearing; for a line list, whose
+  // decoding clears anyway, the shortest, so the long ones stay for profiles.
+  std::vector<double> Take(bool bLongest) {
+    if (m_vecSpares.empty()) return {};
+    auto itChosen = m_vecSpares.begin();
+    for (auto it = m_vecSpares.begin(); it != m_vecSpares.end(); ++it) {
+      if (bLongest ? it->size() > itChosen->size() : it->capacity() < itChosen->capacity()) itChosen = it;
+    }
+    std::vector<double> vecSpare = std::move(*itChosen);
+    m_vecSpares.erase(itChosen);
+    return vecSpare;
+  }
+  void Give(std::vector<double>&& vecArray) {
+    if (vecArray.capacity() == 0 || vecArray.capacity() > MAX_SPARE_ELEMENTS || m_vecSpares.size() >= MAX_SPARES)
+      return;
+    m_vecSpares.push_back(std::move(vecArray));
+  }
+
+private:
+  // Both arrays of a line and of a profile spectrum; the largest profiles are let go, so that a
+  // thread that read one keeps no 16 MB for good.
+  static constexpr size_t MAX_SPARES = 4;
+  static constexpr size_t MAX_SPARE_ELEMENTS = size_t{1} << 20;
+  std::vector<std::vector<double>> m_vecSpares;
+};
+
+CSpareArrays& ThreadSpares() {
+  thread_local CSpareArrays t_spares;
+  return t_spares;
+}
+
 }  // namespace
 
 CZelSpecDataImpl::CZelSpecDataImpl(READ::CSharedTamrel spTamrel, const READ::SZelSpectrumIndexEntry& entry,
                                    int32_t nDataKind)
-    : m_spTamrel(std::move(spTamrel)), m_entry(entry), m_nDataKind(nDataKind) {
+    : m_spTamrel(std::move(spTamrel)),
+      m_entry(entry),
+      m_nDataKind(nDataKind),
+      m_vecMass(ThreadSpares().Take(nDataKind == DATA_KIND_PROFILE)),
+      m_vecIntensity(ThreadSpares().Take(nDataKind == DATA_KIND_PROFILE)) {
   uint32_t nItem = 0;
   if (nDataKind == DATA_KIND_LINE) {
     nItem = Tamrel::ITEM_LINE_SPECTRUM;
@@ -81,11 +123,19 @@ bool CZelSpecDataImpl::TakeValues(std::vector<double>& vecX, std::vector<double>
                     SEVERITY_ERROR);
     return false;
   }
-  vecX = std::move(m_vecMass);
-  vecY = std::move(m_vecIntensity);
+  // The caller's previous arrays are the next spectrum's to decode into.
+  vecX.swap(m_vecMass);
+  vecY.swap(m_vecIntensity);
+  ThreadSpares().Give(std::move(m_vecMass));
+  ThreadSpares().Give(std::move(m_vecIntensity));
   m_vecMass.clear();
   m_vecIntensity.clear();
   return true;
+}
+
+CZelSpecDataImpl::~CZelSpecDataImpl() {
+  ThreadSpares().Give(std::move(m_vecMass));
+  ThreadSpares().Give(std::move(m_vecIntensity));
 }
 
 CRetCode CZelSpecDataImpl::GetXMinMax(double& dMin, double& dMax, int32_t nUnit) const {
