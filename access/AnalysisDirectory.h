@@ -19,8 +19,8 @@ inline constexpr std::string_view ANALYSIS_FILE_NAME = "analysis.zel";
 // little.
 inline constexpr size_t REFUSAL_SEARCH_LIMIT = 10000;
 
-// The analysis file that strDirectory holds itself (a file, its name in any letter case), spelled
-// as the file system spells it; nothing when there is none. Never throws: a path that cannot be
+// The analysis file that strDirectory holds itself (a file, its name in any letter case): a path
+// that opens it (on POSIX spelled as the file system spells it); nothing when there is none. Never throws: a path that cannot be
 // looked at holds no analysis.
 PELIDOR_ACCESS_API std::optional<std::string> FindAnalysisFile(const std::string& strDirectory);
 // Whether strDirectory is an analysis directory: FindAnalysisFile finds its file.

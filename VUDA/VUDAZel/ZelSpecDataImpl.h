@@ -19,7 +19,7 @@ namespace ZENIT::VUDA::ZEL {
 class CZelSpecDataImpl {
 public:
   CZelSpecDataImpl(READ::CSharedTamrel spTamrel, const READ::SZelSpectrumIndexEntry& entry, int32_t nDataKind);
-  // The arrays go back to the thread's spares for the next spectrum decoded on it.
+  // The arrays go back to the spares for the next spectrum decoded.
   ~CZelSpecDataImpl();
   CZelSpecDataImpl(const CZelSpecDataImpl&) = delete;
   CZelSpecDataImpl& operator=(const CZelSpecDataImpl&) = delete;
@@ -32,7 +32,7 @@ public:
   CRetCode GetYMinMax(double& dMin, double& dMax) const;
 
   // Hands both arrays out, leaving this object without them; the caller's arrays it had are kept
-  // for decoding later spectra on this thread. The unit as for GetXValues (false, reported,
+  // for decoding later spectra. The unit as for GetXValues (false, reported,
   // nothing moved, for another unit).
   bool TakeValues(std::vector<double>& vecX, std::vector<double>& vecY, int32_t nUnit);
   const std::vector<double>& GetMasses() const noexcept { return m_vecMass; }

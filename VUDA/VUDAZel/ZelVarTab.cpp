@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 #include "VUDA/VUDAGeneric/Report.h"
@@ -42,8 +43,10 @@ Tamrel::SDataItemKey ItemKey(const SZelSpectrumIndexEntry& entry, uint32_t nSpec
 
 // The variable descriptions are one block for the whole analysis, while every spectrum's table
 // is made from them: decoding them again for each spectrum cost more than the spectrum itself.
-// Each thread keeps the last ones it decoded, for the container object and block they came
-// from; a container that has gone, or another block, decodes anew. Shared read-only.
+// The process keeps the last ones decoded, for the container object and block they came from; a
+// container that has gone, or another block, decodes anew. Shared read-only; the lock is held
+// for the look-up only. (A thread_local with a destructor is not safe at thread exit on every
+// platform we build for.)
 std::shared_ptr<const CGenericVarTab> VariableDescriptions(const CSharedTamrel& spTamrel,
                                                            const SZelSpectrumIndexEntry& entry) {
   struct SLast {
@@ -51,10 +54,14 @@ std::shared_ptr<const CGenericVarTab> VariableDescriptions(const CSharedTamrel& 
     uint32_t nBlockId = 0;
     std::shared_ptr<const CGenericVarTab> spTable;
   };
-  thread_local SLast t_last;
+  static std::mutex s_mutex;
+  static SLast s_last;
   const uint32_t nBlockId =
       Tamrel::FindDataItem(*spTamrel, ItemKey(entry, ANALYSIS_ITEM_SPECTRUM, Tamrel::ITEM_VARIABLE_TABLE));
-  if (t_last.spTable && nBlockId == t_last.nBlockId && t_last.wpTamrel.lock() == spTamrel) return t_last.spTable;
+  {
+    const std::lock_guard guard(s_mutex);
+    if (s_last.spTable && nBlockId == s_last.nBlockId && s_last.wpTamrel.lock() == spTamrel) return s_last.spTable;
+  }
   auto spTable = std::make_shared<CGenericVarTab>();
   if (nBlockId != 0) {
     const ZRL::GENERIC::CBinary binTable = std::move(spTamrel->ReadDataBlock(nBlockId).binData);
@@ -63,7 +70,8 @@ std::shared_ptr<const CGenericVarTab> VariableDescriptions(const CSharedTamrel& 
       spTable->Read(reader);
     }
   }
-  t_last = {spTamrel, nBlockId, spTable};
+  const std::lock_guard guard(s_mutex);
+  s_last = {spTamrel, nBlockId, spTable};
   return spTable;
 }
 

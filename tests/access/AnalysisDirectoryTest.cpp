@@ -40,7 +40,10 @@ TEST(AnalysisDirectoryTest, FindsTheFileAsTheReaderOpensIt) {
       continue;
     }
     ASSERT_TRUE(strFound);
-    EXPECT_EQ(std::filesystem::path(*strFound).filename().string(), c.szFile);
+    // Spelled as on disk where names are told apart by case; Windows opens it either way.
+    if (std::filesystem::path::preferred_separator == '/') {
+      EXPECT_EQ(std::filesystem::path(*strFound).filename().string(), c.szFile);
+    }
     EXPECT_TRUE(std::filesystem::is_regular_file(*strFound));
   }
 }
