@@ -4,6 +4,7 @@
 #include "calibration/IndexRounding.h"
 #include "calibration/LeastSquares.h"
 
+#include <climits>
 #include <cmath>
 #include <cstddef>
 
@@ -272,7 +273,9 @@ int CCorvaneCalibImp::IndexRangeToMass(int nFirstIndex, std::size_t nCount, Vect
 
     // The scalar operation order, so that every mass is that of RawToMass(IndexToRaw(i)) to the
     // last bit: the offset and start are summed first, then the index, then divided (not
-    // multiplied by a reciprocal). Indices count in a double, exact far beyond the int range.
+    // multiplied by a reciprocal). Indices are exact integers in a double either way. Within the
+    // int range each is converted from its integer on its own, so that no point waits for the
+    // one before and the compiler can work on several at once.
     const double dBase = static_cast<double>(m_nIndexOffset) + m_cc.m_dIndexStart;
     const double dPointsPerUnit = m_cc.m_dPointsPerUnit;
     const double dC0 = m_cc.c0;
@@ -280,10 +283,20 @@ int CCorvaneCalibImp::IndexRangeToMass(int nFirstIndex, std::size_t nCount, Vect
     const double dC2 = m_cc.c2;
     vecMass.resize(nCount);
     double* pMass = vecMass.data();
-    double dIndex = static_cast<double>(nFirstIndex);
-    for (std::size_t k = 0; k < nCount; ++k, dIndex += 1.0) {
-        const double dRaw = (dBase + dIndex) / dPointsPerUnit;
-        pMass[k] = (dRaw * dC2 + dC1) * dRaw + dC0;
+    const bool bIntRange = nCount <= static_cast<std::size_t>(INT_MAX) &&
+                           static_cast<long long>(nCount) - 1 <= INT_MAX - static_cast<long long>(nFirstIndex);
+    if (bIntRange) {
+        const int nCount32 = static_cast<int>(nCount);
+        for (int k = 0; k < nCount32; ++k) {
+            const double dRaw = (dBase + static_cast<double>(nFirstIndex + k)) / dPointsPerUnit;
+            pMass[k] = (dRaw * dC2 + dC1) * dRaw + dC0;
+        }
+    } else {
+        double dIndex = static_cast<double>(nFirstIndex);
+        for (std::size_t k = 0; k < nCount; ++k, dIndex += 1.0) {
+            const double dRaw = (dBase + dIndex) / dPointsPerUnit;
+            pMass[k] = (dRaw * dC2 + dC1) * dRaw + dC0;
+        }
     }
     if (m_cc.m_bPreciseMass)
         for (std::size_t k = 0; k < nCount; ++k)

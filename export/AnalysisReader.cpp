@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "access/AccessConstants.h"
+#include "access/AnalysisDirectory.h"
 #include "access/AccessInterfaces.h"
 #include "export/ExportConstants.h"
 #include "export/XmlText.h"
@@ -78,7 +79,7 @@ CAnalysisReader::CAnalysisReader(const std::string& strPath) : m_strPath(strPath
   } catch (const RIXOBaseException& e) {
     if (m_pAnalysis) m_pAnalysis->ReleaseSpectraInterface(m_pSpectra);
     CORVANEACCESS::DestroyAnalysisAccess(m_pAnalysis);
-    throw CCannotOpenError(e.GetErrorMessage());
+    throw CCannotOpenError(e.GetErrorMessage(), CORVANEACCESS::DescribeRefusal(strPath));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "export/ExportSpectrum.h"
@@ -34,7 +35,13 @@ EPolarity ReadPolarity(CORVANEACCESS::ISpectra& spectra, int32_t nIndex);
 // std::runtime_error. Both carry the access layer's message.
 class CCannotOpenError : public std::runtime_error {
 public:
-  using std::runtime_error::runtime_error;
+  // strReason: what the path is instead of an analysis (DescribeRefusal), may be empty.
+  CCannotOpenError(const std::string& strMessage, std::string strReason)
+      : std::runtime_error(strMessage), m_strReason(std::move(strReason)) {}
+  const std::string& GetReason() const noexcept { return m_strReason; }
+
+private:
+  std::string m_strReason;
 };
 
 // One analysis read through the access layer, with the layer's exceptions turned into

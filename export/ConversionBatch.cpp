@@ -20,6 +20,7 @@ SJobOutcome RunOne(const SConversionJob& job, const CAnalysisConverter& converte
   } catch (const CCannotOpenError& e) {
     outcome.bCannotOpen = true;
     outcome.strError = e.what();
+    outcome.strReason = e.GetReason();
   } catch (const std::exception& e) {
     outcome.strError = e.what();
   }

@@ -16,6 +16,7 @@ struct SJobOutcome {
   bool bOk = false;
   bool bCannotOpen = false;  // the analysis could not be opened at all
   std::string strError;
+  std::string strReason;  // when it could not be opened: what the path is instead, or empty
   SConversionResult result;
 };
 

@@ -111,6 +111,7 @@ EConvertStatus RunConvert(const std::vector<std::string>& vecArgs, std::ostream&
     if (!outcome.bOk) {
       (outcome.bCannotOpen ? bCannotOpen : bFailed) = true;
       err << ERROR_PREFIX << strInput << ": " << outcome.strError << '\n';
+      if (!outcome.strReason.empty()) err << ERROR_PREFIX << strInput << ": " << outcome.strReason << '\n';
       continue;
     }
     out << strInput << " -> " << vecJobs[i].strOutput << ": " << outcome.result.nSpectraWritten << " spectra\n";

@@ -186,8 +186,9 @@ void CAnalysisWriter::WriteSummary(uint32_t nSpectrum, const CBinary& binPayload
   m_vecSummaries.push_back(binPayload);
 }
 
-void CAnalysisWriter::WriteSpectrum(const SSyntheticSpectrum& spectrum) {
+bool CAnalysisWriter::WriteSpectrum(const SSyntheticSpectrum& spectrum, uint32_t nBlocks) {
   const uint32_t nNumber = SpectrumNumber(spectrum.nIndex);
+  if (nBlocks == 0) return false;
 
   CSpectrumSummary summary;
   summary.m_nTicks = spectrum.nTicks;
@@ -207,6 +208,7 @@ void CAnalysisWriter::WriteSpectrum(const SSyntheticSpectrum& spectrum) {
   summary.m_binDetails11 << static_cast<uint8_t>(spectrum.nMsLevel)
                          << static_cast<uint8_t>(spectrum.bNegative ? 1 : 0);
   WriteSummary(nNumber, summary.Encode(m_settings.nSummaryFormat));
+  if (nBlocks == 1) return false;
 
   CLinePayload line;
   line.m_nTicks = spectrum.nTicks;
@@ -226,7 +228,8 @@ void CAnalysisWriter::WriteSpectrum(const SSyntheticSpectrum& spectrum) {
   line.m_vecPeaks = spectrum.vecPeaks;
   WriteItem(Tamrel::ITEM_LINE_SPECTRUM, nNumber, line.Encode(), SPECTRUM_SLACK);
 
-  if (m_settings.eProfile == EProfileCoding::None) return;
+  if (m_settings.eProfile == EProfileCoding::None) return true;
+  if (nBlocks == 2) return false;
   CProfilePayload profile;
   profile.m_nPointsPerUnit = spectrum.nPointsPerUnit;
   profile.m_nFirstIndex = spectrum.nFirstIndex;
@@ -235,6 +238,7 @@ void CAnalysisWriter::WriteSpectrum(const SSyntheticSpectrum& spectrum) {
                        (m_settings.eProfile == EProfileCoding::Mixed && spectrum.nIndex % 2 == 1);
   profile.m_nGap = spectrum.nIndex % PROFILE_GAP_EVERY == PROFILE_GAP_EVERY - 1 ? PROFILE_GAP : 0;
   WriteItem(Tamrel::ITEM_PROFILE_SPECTRUM, nNumber, profile.Encode(), SPECTRUM_SLACK);
+  return true;
 }
 
 void CAnalysisWriter::WriteSpectra(uint32_t nSpectra) {
@@ -242,6 +246,15 @@ void CAnalysisWriter::WriteSpectra(uint32_t nSpectra) {
     WriteSpectrum(m_acquisition.Next());
     ++m_nSpectra;
   }
+}
+
+void CAnalysisWriter::StopAfterBlocks(uint32_t nBlocks) {
+  if (m_bFinished) throw std::logic_error("the analysis is finished");
+  // The session must still be open for the crash to leave it unfinished; an empty one is begun.
+  m_pTamrel->GetWriteSession();
+  if (WriteSpectrum(m_acquisition.Next(), nBlocks)) ++m_nSpectra;
+  m_pTamrel->AbandonWriteSession();
+  m_bFinished = true;
 }
 
 void CAnalysisWriter::CloseSession() {

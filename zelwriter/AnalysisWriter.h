@@ -45,6 +45,11 @@ public:
   // session is closed and a new one begun whenever it holds 2000 blocks, to keep directories
   // small.
   void WriteSpectra(uint32_t nSpectra);
+  // Writes the first nBlocks blocks of the next scan (its summary, line payload and profile
+  // payload, in this order; 0 writes none) into the open session and leaves the file as an
+  // acquisition that crashed there does: the status it was begun with (2 for a running one),
+  // the session without directory or checksum. The writer is finished afterwards.
+  void StopAfterBlocks(uint32_t nBlocks);
   // Finishes the open session: the file is complete and consistent afterwards.
   void CloseSession();
   // Ends the acquisition: closes the session, writes the summary collection when asked (in a
@@ -59,7 +64,8 @@ public:
 
 private:
   void WriteRecords(bool bRunning);
-  void WriteSpectrum(const SSyntheticSpectrum& spectrum);
+  // Writes at most nBlocks of the scan's blocks; false when it stopped short of them all.
+  bool WriteSpectrum(const SSyntheticSpectrum& spectrum, uint32_t nBlocks = UINT32_MAX);
   void WriteItem(int32_t nItem, uint32_t nSpectrum, const ZRL::GENERIC::CBinary& binPayload,
                  uint32_t nSlack);
   void WriteSummary(uint32_t nSpectrum, const ZRL::GENERIC::CBinary& binPayload);

@@ -159,13 +159,43 @@ void CZelSpecCollection::RefreshRunningAcquisition() {
 }
 
 // The session an acquisition is writing has no directory yet; reading scans what is on disk so
-// far. A spectrum's blocks are written one after another, so every spectrum before the newest
-// summary of that session is whole, while the newest may still lack its line or profile block:
-// it is held back until the next summary or the session's directory follows it. Counting it
-// early hands out a spectrum that reads as empty now and as data a moment later.
+// far, and the scan keeps only blocks whose checksum holds. A spectrum's blocks are written one
+// after another (summary, line, profile), so every spectrum before the newest summary of that
+// session is whole. The newest one is counted only when what is on disk shows it whole; held
+// back, it is counted once it is, so that no spectrum reads as empty first and as data a moment
+// later, while a writer that stopped for good leaves none of its whole spectra hidden.
 size_t CZelSpecCollection::CompleteSummaries(const std::vector<uint32_t>& vecSummaryIds) const {
   if (vecSummaryIds.empty() || !m_spTamrel->IsInUnfinishedSession(vecSummaryIds.back())) return vecSummaryIds.size();
-  return vecSummaryIds.size() - 1;
+  return IsNewestSpectrumWhole(vecSummaryIds) ? vecSummaryIds.size() : vecSummaryIds.size() - 1;
+}
+
+// Whole when a profile block is there (a spectrum's last block), when the writer has gone on to
+// other blocks after the spectrum's own, or when its line block is there and the spectrum before
+// it had no profile either. A first spectrum with a line block alone may still get a profile: it
+// waits for the next block or the session's end.
+bool CZelSpecCollection::IsNewestSpectrumWhole(const std::vector<uint32_t>& vecSummaryIds) const {
+  const size_t nPosition = vecSummaryIds.size() - 1;
+  const uint32_t nSummaryId = vecSummaryIds.back();
+  const uint32_t nNumber = SpectrumNumberOfSummary(nSummaryId, nPosition);
+  if (FindItem(nNumber, Tamrel::ITEM_PROFILE_SPECTRUM) != 0) return true;
+  const uint32_t nLineId = FindItem(nNumber, Tamrel::ITEM_LINE_SPECTRUM);
+  const uint32_t nLastId = m_spTamrel->GetLastIDOfSession(nSummaryId);
+  if (nLastId != 0 && nLastId != nSummaryId && nLastId != nLineId) return true;
+  if (nLineId == 0 || nPosition == 0) return false;
+  const uint32_t nPrevious = SpectrumNumberOfSummary(vecSummaryIds[nPosition - 1], nPosition - 1);
+  return FindItem(nPrevious, Tamrel::ITEM_PROFILE_SPECTRUM) == 0;
+}
+
+uint32_t CZelSpecCollection::SpectrumNumberOfSummary(uint32_t nSummaryId, size_t nPosition) const {
+  SZelSpectrumIndexEntry entry;
+  DecodeSummaryRecord(m_spTamrel->ReadDataBlock(nSummaryId).binData, m_nSummaryFormat,
+                      static_cast<uint32_t>(nPosition), entry);
+  return entry.m_nSpectrumNumber;
+}
+
+uint32_t CZelSpecCollection::FindItem(uint32_t nSpectrumNumber, uint32_t nItem) const {
+  return Tamrel::FindDataItem(*m_spTamrel, {m_analysisRecord.m_nAnalysisIdLow, m_analysisRecord.m_nAnalysisIdHigh,
+                                            nSpectrumNumber, nItem, m_nModuleKey});
 }
 
 CRetCode CZelSpecCollection::GetSpectrum(std::shared_ptr<ISpectrum>& spSpectrum, int32_t nIndex) {

@@ -35,6 +35,9 @@ private:
   void AppendSummary(const ZRL::GENERIC::CBinary& binSummary);
   void RefreshRunningAcquisition();
   size_t CompleteSummaries(const std::vector<uint32_t>& vecSummaryIds) const;
+  bool IsNewestSpectrumWhole(const std::vector<uint32_t>& vecSummaryIds) const;
+  uint32_t SpectrumNumberOfSummary(uint32_t nSummaryId, size_t nPosition) const;
+  uint32_t FindItem(uint32_t nSpectrumNumber, uint32_t nItem) const;
   Tamrel::CTamrel::CSearchOptions SummaryKey(bool bOldBlocks) const;
 
   Tamrel::CAnalysisDataEntry m_analysisRecord;

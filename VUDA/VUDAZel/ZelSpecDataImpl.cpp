@@ -1,5 +1,6 @@
 #include "VUDA/VUDAZel/ZelSpecDataImpl.h"
 
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -18,11 +19,58 @@ namespace {
 
 constexpr const char* OPERATION_CONSTRUCT = "CZelSpecDataImpl::CZelSpecDataImpl";
 
+// Arrays that spectra read have let go, decoded into again by the next one. A caller reading
+// spectrum after spectrum then allocates nothing and touches no fresh page: for arrays of
+// profile size the allocator maps new memory that the kernel must clear first, which cost more
+// than decoding. An array keeps its length, so that decoding a spectrum of the same size
+// overwrites it without clearing it first; the decoders set every element they keep. Shared by
+// the process under a lock (held for a few moves only): they are memory, never results, and a
+// thread_local with a destructor is not safe at thread exit on every platform we build for.
+class CSpareArrays {
+public:
+  // For a profile the longest spare, which then needs no clearing; for a line list, whose
+  // decoding clears anyway, the shortest, so the long ones stay for profiles.
+  std::vector<double> Take(bool bLongest) {
+    const std::lock_guard guard(m_mutex);
+    if (m_vecSpares.empty()) return {};
+    auto itChosen = m_vecSpares.begin();
+    for (auto it = m_vecSpares.begin(); it != m_vecSpares.end(); ++it) {
+      if (bLongest ? it->size() > itChosen->size() : it->capacity() < itChosen->capacity()) itChosen = it;
+    }
+    std::vector<double> vecSpare = std::move(*itChosen);
+    m_vecSpares.erase(itChosen);
+    return vecSpare;
+  }
+  void Give(std::vector<double>&& vecArray) {
+    const std::lock_guard guard(m_mutex);
+    if (vecArray.capacity() == 0 || vecArray.capacity() > MAX_SPARE_ELEMENTS || m_vecSpares.size() >= MAX_SPARES)
+      return;
+    m_vecSpares.push_back(std::move(vecArray));
+  }
+
+private:
+  // Both arrays of a line and of a profile spectrum for a few readers at once; the largest
+  // profiles are let go, so that reading one keeps no 16 MB for good.
+  static constexpr size_t MAX_SPARES = 8;
+  static constexpr size_t MAX_SPARE_ELEMENTS = size_t{1} << 20;
+  std::mutex m_mutex;
+  std::vector<std::vector<double>> m_vecSpares;
+};
+
+CSpareArrays& SpareArrays() {
+  static CSpareArrays s_spares;
+  return s_spares;
+}
+
 }  // namespace
 
 CZelSpecDataImpl::CZelSpecDataImpl(READ::CSharedTamrel spTamrel, const READ::SZelSpectrumIndexEntry& entry,
                                    int32_t nDataKind)
-    : m_spTamrel(std::move(spTamrel)), m_entry(entry), m_nDataKind(nDataKind) {
+    : m_spTamrel(std::move(spTamrel)),
+      m_entry(entry),
+      m_nDataKind(nDataKind),
+      m_vecMass(SpareArrays().Take(nDataKind == DATA_KIND_PROFILE)),
+      m_vecIntensity(SpareArrays().Take(nDataKind == DATA_KIND_PROFILE)) {
   uint32_t nItem = 0;
   if (nDataKind == DATA_KIND_LINE) {
     nItem = Tamrel::ITEM_LINE_SPECTRUM;
@@ -81,11 +129,19 @@ bool CZelSpecDataImpl::TakeValues(std::vector<double>& vecX, std::vector<double>
                     SEVERITY_ERROR);
     return false;
   }
-  vecX = std::move(m_vecMass);
-  vecY = std::move(m_vecIntensity);
+  // The caller's previous arrays are the next spectrum's to decode into.
+  vecX.swap(m_vecMass);
+  vecY.swap(m_vecIntensity);
+  SpareArrays().Give(std::move(m_vecMass));
+  SpareArrays().Give(std::move(m_vecIntensity));
   m_vecMass.clear();
   m_vecIntensity.clear();
   return true;
+}
+
+CZelSpecDataImpl::~CZelSpecDataImpl() {
+  SpareArrays().Give(std::move(m_vecMass));
+  SpareArrays().Give(std::move(m_vecIntensity));
 }
 
 CRetCode CZelSpecDataImpl::GetXMinMax(double& dMin, double& dMax, int32_t nUnit) const {

@@ -19,6 +19,10 @@ namespace ZENIT::VUDA::ZEL {
 class CZelSpecDataImpl {
 public:
   CZelSpecDataImpl(READ::CSharedTamrel spTamrel, const READ::SZelSpectrumIndexEntry& entry, int32_t nDataKind);
+  // The arrays go back to the spares for the next spectrum decoded.
+  ~CZelSpecDataImpl();
+  CZelSpecDataImpl(const CZelSpecDataImpl&) = delete;
+  CZelSpecDataImpl& operator=(const CZelSpecDataImpl&) = delete;
 
   // Unit UNIT_DEFAULT: the masses; another unit: CVUDAInvalidIndex 272 reported, out unchanged.
   CRetCode GetXValues(std::vector<double>& vecX, int32_t nUnit) const;
@@ -27,8 +31,9 @@ public:
   // Not provided: both 0 and CVUDANotImplException 16.
   CRetCode GetYMinMax(double& dMin, double& dMax) const;
 
-  // Moves both arrays out, leaving this object without them; the unit as for GetXValues (false,
-  // reported, nothing moved, for another unit).
+  // Hands both arrays out, leaving this object without them; the caller's arrays it had are kept
+  // for decoding later spectra. The unit as for GetXValues (false, reported,
+  // nothing moved, for another unit).
   bool TakeValues(std::vector<double>& vecX, std::vector<double>& vecY, int32_t nUnit);
   const std::vector<double>& GetMasses() const noexcept { return m_vecMass; }
   const std::vector<double>& GetIntensities() const noexcept { return m_vecIntensity; }

@@ -1,6 +1,8 @@
 #include "VUDA/VUDAZel/ZelVarTab.h"
 
 #include <bit>
+#include <memory>
+#include <mutex>
 #include <utility>
 
 #include "VUDA/VUDAGeneric/Report.h"
@@ -14,6 +16,7 @@
 #include "VUDA/VUDAZel/ZelVarTabValueText.h"
 #include "ZODS-Core/DataStorageService/Structs/DataItemReader.h"
 #include "ZODS-Core/DataStorageService/Structs/StructsConstants.h"
+#include "ZODS-Core/DataStorageService/Tamrel/Tamrel.h"
 #include "ZRL/ZRLGeneric/BinaryReader.h"
 
 namespace ZENIT::VUDA::READ {
@@ -36,6 +39,40 @@ constexpr const char* ATTR_VALUE = "value";
 
 Tamrel::SDataItemKey ItemKey(const SZelSpectrumIndexEntry& entry, uint32_t nSpectrum, uint32_t nItem) {
   return {entry.m_nAnalysisIdLow, entry.m_nAnalysisIdHigh, nSpectrum, nItem, entry.m_nModuleKey};
+}
+
+// The variable descriptions are one block for the whole analysis, while every spectrum's table
+// is made from them: decoding them again for each spectrum cost more than the spectrum itself.
+// The process keeps the last ones decoded, for the container object and block they came from; a
+// container that has gone, or another block, decodes anew. Shared read-only; the lock is held
+// for the look-up only. (A thread_local with a destructor is not safe at thread exit on every
+// platform we build for.)
+std::shared_ptr<const CGenericVarTab> VariableDescriptions(const CSharedTamrel& spTamrel,
+                                                           const SZelSpectrumIndexEntry& entry) {
+  struct SLast {
+    std::weak_ptr<Tamrel::CTamrel> wpTamrel;
+    uint32_t nBlockId = 0;
+    std::shared_ptr<const CGenericVarTab> spTable;
+  };
+  static std::mutex s_mutex;
+  static SLast s_last;
+  const uint32_t nBlockId =
+      Tamrel::FindDataItem(*spTamrel, ItemKey(entry, ANALYSIS_ITEM_SPECTRUM, Tamrel::ITEM_VARIABLE_TABLE));
+  {
+    const std::lock_guard guard(s_mutex);
+    if (s_last.spTable && nBlockId == s_last.nBlockId && s_last.wpTamrel.lock() == spTamrel) return s_last.spTable;
+  }
+  auto spTable = std::make_shared<CGenericVarTab>();
+  if (nBlockId != 0) {
+    const ZRL::GENERIC::CBinary binTable = std::move(spTamrel->ReadDataBlock(nBlockId).binData);
+    if (!binTable.IsEmpty()) {
+      ZRL::GENERIC::CBinaryReader reader(binTable);
+      spTable->Read(reader);
+    }
+  }
+  const std::lock_guard guard(s_mutex);
+  s_last = {spTamrel, nBlockId, spTable};
+  return spTable;
 }
 
 }  // namespace
@@ -74,13 +111,8 @@ bool CZelVarTab::MakeParameter(const CGenericVarTab& table, const SVariableValue
 
 CZelVarTab::CZelVarTab(CSharedTamrel spTamrel, const SZelSpectrumIndexEntry& entry)
     : m_spTamrel(std::move(spTamrel)), m_entry(entry) {
-  CGenericVarTab table;
-  const ZRL::GENERIC::CBinary binTable =
-      Tamrel::ReadDataItem(*m_spTamrel, ItemKey(m_entry, ANALYSIS_ITEM_SPECTRUM, Tamrel::ITEM_VARIABLE_TABLE));
-  if (!binTable.IsEmpty()) {
-    ZRL::GENERIC::CBinaryReader reader(binTable);
-    table.Read(reader);
-  }
+  const std::shared_ptr<const CGenericVarTab> spTable = VariableDescriptions(m_spTamrel, m_entry);
+  const CGenericVarTab& table = *spTable;
 
   const ZRL::GENERIC::CBinary binLine =
       Tamrel::ReadDataItem(*m_spTamrel, ItemKey(m_entry, m_entry.m_nSpectrumNumber, Tamrel::ITEM_LINE_SPECTRUM));

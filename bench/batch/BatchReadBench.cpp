@@ -1,16 +1,19 @@
 // Reading every spectrum's arrays (profile and line) of a large acquisition through the library
 // on one and on two threads (the batch reader: workers with their own analysis objects, spectra
-// handed out in index order), next to the floor of reading at all in the same run: every data
+// handed out in index order; and the access layer spectrum by spectrum, as its clients call it),
+// next to the floor of reading at all in the same run: every data
 // block of the file, already in memory, its MD5 checked and its payload inflated, by zlib itself
 // and by the build's codec, on one and two threads. All report spectra per second over the same
 // 5,000 x 20,000-point analysis, so the figures compare directly. The analysis (about 160 MB) is
-// written once into the build tree (bench-data/) and kept for later runs. Run with
+// written once into the build tree (bench-data/) and kept for later runs, unless
+// PELIDOR_BENCH_ANALYSIS names one written by zelgen. Run with
 // `--benchmark_repetitions=5 --benchmark_report_aggregates_only=true` and compare the medians.
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,6 +28,7 @@
 #include "ZRL/ZRLGeneric/Binary.h"
 #include "ZRL/ZRLGeneric/ZlibCodec.h"
 #include "access/AccessConstants.h"
+#include "access/AccessInterfaces.h"
 #include "batch/SpectrumBatchReader.h"
 #include "platform/Md5.h"
 #include "zelwriter/AnalysisWriter.h"
@@ -48,6 +52,10 @@ class CBenchAnalysis {
 public:
   CBenchAnalysis() : m_strDirectory(std::string(PELIDOR_BENCH_DATA_DIR) + "/5000x20000.d") {
     const ZELWRITER::SAnalysisSettings settings = Settings();
+    // An analysis written by another program (zelgen -n 5000 --points 20000) is read in place of
+    // our own, so that the figures do not rest on the writer the benchmark shares with them.
+    const char* pszGiven = std::getenv("PELIDOR_BENCH_ANALYSIS");
+    if (pszGiven != nullptr && *pszGiven != '\0') m_strDirectory = pszGiven;
     const std::string strFile = m_strDirectory + "/analysis.zel";
     if (!std::filesystem::exists(strFile)) {
       std::filesystem::create_directories(PELIDOR_BENCH_DATA_DIR);
@@ -144,8 +152,9 @@ void BM_Floor(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * SPECTRA);
   state.SetLabel(bZlib ? "zlib" : ZRL::GENERIC::ZlibCodecName());
 }
-BENCHMARK(BM_Floor<true>)->Name("Floor/zlib")->ArgName("threads")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Floor<false>)->Name("Floor/codec")->ArgName("threads")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The CPU column is the whole process' time: on a busy machine it still compares the work done.
+BENCHMARK(BM_Floor<true>)->Name("Floor/zlib")->ArgName("threads")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_Floor<false>)->Name("Floor/codec")->ArgName("threads")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // Every spectrum's profile and line arrays through the batch reader.
 void BM_LibraryRead(benchmark::State& state) {
@@ -167,6 +176,51 @@ void BM_LibraryRead(benchmark::State& state) {
   state.SetLabel(ZRL::GENERIC::ZlibCodecName());
 }
 BENCHMARK(BM_LibraryRead)->Name("LibraryRead")->ArgName("threads")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Every spectrum's profile and line arrays through the access layer, spectrum by spectrum, as
+// the automation server, `pelidor spectrum` and C++ callers read them: each thread its own
+// analysis and spectra objects and a share of the spectra, the caller reusing its two vectors.
+bool AccessPass(int32_t nFirst, int32_t nEnd, int64_t& nPoints) {
+  CORVANEACCESS::IAnalysis* pAnalysis = CORVANEACCESS::CreateAnalysisAccess(Analysis().Directory());
+  CORVANEACCESS::ISpectra* pSpectra = pAnalysis->GetSpectraInterface();
+  bool bOk = pSpectra->GetNumberOfSpectra() >= nEnd;
+  std::vector<double> vecX, vecY;
+  for (int32_t i = nFirst; bOk && i < nEnd; ++i) {
+    for (int nMode : {CORVANEACCESS::SPECTRUM_MODE_PROFILE, CORVANEACCESS::SPECTRUM_MODE_LINE}) {
+      bOk = pSpectra->GetXYValuesForSpectrum(nMode, i, &vecX, &vecY);
+      nPoints += static_cast<int64_t>(vecX.size());
+      if (!bOk) break;
+    }
+  }
+  pAnalysis->ReleaseSpectraInterface(pSpectra);
+  CORVANEACCESS::DestroyAnalysisAccess(pAnalysis);
+  return bOk;
+}
+
+void BM_AccessRead(benchmark::State& state) {
+  const auto nThreads = static_cast<int32_t>(state.range(0));
+  Analysis();  // written and loaded before the clock runs
+  for (auto _ : state) {
+    std::vector<std::thread> vecThreads;
+    std::vector<char> vecOk(static_cast<size_t>(nThreads), 0);
+    std::vector<int64_t> vecPoints(static_cast<size_t>(nThreads), 0);
+    for (int32_t t = 0; t < nThreads; ++t)
+      vecThreads.emplace_back([&, t] {
+        const auto nFirst = static_cast<int32_t>(int64_t{SPECTRA} * t / nThreads);
+        const auto nEnd = static_cast<int32_t>(int64_t{SPECTRA} * (t + 1) / nThreads);
+        vecOk[static_cast<size_t>(t)] = AccessPass(nFirst, nEnd, vecPoints[static_cast<size_t>(t)]);
+      });
+    for (std::thread& thread : vecThreads) thread.join();
+    if (std::count(vecOk.begin(), vecOk.end(), 1) != nThreads) {
+      state.SkipWithError("a spectrum could not be read");
+      return;
+    }
+    benchmark::DoNotOptimize(vecPoints.data());
+  }
+  state.SetItemsProcessed(state.iterations() * SPECTRA);
+  state.SetLabel(ZRL::GENERIC::ZlibCodecName());
+}
+BENCHMARK(BM_AccessRead)->Name("AccessRead")->ArgName("threads")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 

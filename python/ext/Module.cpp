@@ -4,6 +4,7 @@
 
 #include <nanobind/nanobind.h>
 #include <nanobind/ndarray.h>
+#include <nanobind/stl/optional.h>
 #include <nanobind/stl/pair.h>
 #include <nanobind/stl/string.h>
 #include <nanobind/stl/vector.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "access/AccessConstants.h"
+#include "access/AnalysisDirectory.h"
 #include "platform/CodePage.h"
 #include "python/ext/PyAnalysis.h"
 #include "python/ext/PyArrays.h"
@@ -242,6 +244,8 @@ NB_MODULE(_core, m) {
 
   m.def("verify", &Verify, "path"_a);
   m.def("acquiring", &Acquiring, "path"_a);
+  m.def("analysis_file", &ZENIT::CORVANEACCESS::FindAnalysisFile, "path"_a, Release());
+  m.def("describe_refusal", &ZENIT::CORVANEACCESS::DescribeRefusal, "path"_a, Release());
   m.def("convert", &Convert, "args"_a);
   m.def("read_all_through_access", &ReadAllThroughAccess, "path"_a, Release());
 }

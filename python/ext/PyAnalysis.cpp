@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "access/AccessConstants.h"
+#include "access/AnalysisDirectory.h"
 #include "batch/SpectrumBatchReader.h"
 #include "VUDA/VUDAGeneric/Factory.h"
 #include "platform/CodePage.h"
@@ -22,7 +23,15 @@ constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 }  // namespace
 
 CPyAnalysis::CPyAnalysis(const std::string& strPath) : m_strPath(strPath) {
-  m_pAnalysis = CreateAnalysisAccess(strPath);
+  try {
+    m_pAnalysis = CreateAnalysisAccess(strPath);
+  } catch (const RIXOBaseException&) {
+    // A file, a folder without an analysis, one that may not be read: said as the command line
+    // says it, rather than as an analysis that does not exist or is corrupt.
+    if (std::string strReason = DescribeRefusal(strPath); !strReason.empty())
+      throw CRefusedPathError(strReason, strPath);
+    throw;
+  }
   try {
     m_pSpectra = m_pAnalysis->GetSpectraInterface();
     // The spectra object refuses every index until it has counted once.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -125,6 +126,18 @@ private:
 };
 
 // A closed analysis used again.
+// A path that holds no analysis to open, in the words the command line uses for it
+// (DescribeRefusal): raised as NoAnalysisError in place of the access layer's fixed message.
+class CRefusedPathError : public std::runtime_error {
+public:
+  CRefusedPathError(const std::string& strReason, std::string strPath)
+      : std::runtime_error(strReason), m_strPath(std::move(strPath)) {}
+  const std::string& GetPath() const noexcept { return m_strPath; }
+
+private:
+  std::string m_strPath;
+};
+
 class CClosedError : public std::exception {
 public:
   const char* what() const noexcept override { return "I/O operation on a closed analysis"; }

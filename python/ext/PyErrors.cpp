@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "access/AccessConstants.h"
 #include "access/RIXOExceptions.h"
 #include "python/ext/PyAnalysis.h"
 #include "export/ConvertCommandLine.h"
@@ -60,6 +61,11 @@ void RegisterErrors(nb::module_& m) {
       std::rethrow_exception(p);
     } catch (const RIXONoAnalysisException& e) {
       Raise(g_pNoAnalysisError, e);
+    } catch (const CRefusedPathError& e) {
+      nb::object exception = nb::handle(g_pNoAnalysisError)(Text(e.what()));
+      exception.attr("kind") = ERROR_KIND_NO_ANALYSIS;
+      exception.attr("path") = Text(e.GetPath());
+      PyErr_SetObject(g_pNoAnalysisError, exception.ptr());
     } catch (const RIXOAnalysisCorruptException& e) {
       Raise(g_pAnalysisCorruptError, e);
     } catch (const RIXOBaseException& e) {

@@ -273,3 +273,20 @@ def test_command_line_exit_statuses(archive: dict[str, Any], client: Any, tmp_pa
     # Options that do not apply to the format are refused before anything runs.
     assert batch_main(["convert", str(good), "-o", str(tmp_path / "d"), "--format", "parquet", "--gzip"]) == 2
     assert not (tmp_path / "d").exists()
+
+
+def test_analyses_are_found_as_the_reader_opens_them(zelgen: str, client: Any, tmp_path: Path) -> None:
+    root = tmp_path / "root"
+    _zelgen(zelgen, root / "lower.d", "-n", "3", "--points", "20")
+    _zelgen(zelgen, root / "upper.d", "-n", "3", "--points", "20")
+    (root / "upper.d" / "analysis.zel").rename(root / "upper.d" / "ANALYSIS.ZEL")
+    (root / "folder.d" / "analysis.zel").mkdir(parents=True)  # a directory is no analysis file
+    (root / "notes").mkdir()
+    (root / "notes" / "analysis.zel.txt").write_text("not an analysis", encoding="utf-8")
+
+    found, missing = batch.find_analyses([root])
+    assert [Path(path).name for _root, path in found] == ["lower.d", "upper.d"] and missing == []
+
+    result = batch.convert([root], tmp_path / "out", format="mgf", scheduler=client, progress=False)
+    assert sorted(Path(e["input"]).name for e in result.converted) == ["lower.d", "upper.d"]
+    assert result.exit_status == 0

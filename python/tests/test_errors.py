@@ -4,6 +4,7 @@ verify's three verdicts."""
 from __future__ import annotations
 
 import os
+import subprocess
 from pathlib import Path
 from typing import Callable
 
@@ -28,6 +29,65 @@ def test_missing_analysis_is_no_analysis_error(tmp_path: Path) -> None:
     assert str(caught.value) == f"The analysis {missing} does not exist."
     assert caught.value.kind == 0 and caught.value.path == str(missing)
     assert isinstance(caught.value, pelidor.PelidorError)
+
+
+def _plain_file(tmp_path: Path) -> Path:
+    path = tmp_path / "notes.txt"
+    path.write_text("not an analysis", encoding="utf-8")
+    return path
+
+
+def _empty_folder(tmp_path: Path) -> Path:
+    path = tmp_path / "empty.d"
+    path.mkdir()
+    return path
+
+
+def _analysis_below(tmp_path: Path) -> Path:
+    (tmp_path / "batch" / "day1" / "run.d").mkdir(parents=True)
+    (tmp_path / "batch" / "day1" / "run.d" / "analysis.zel").write_bytes(b"x")
+    return tmp_path / "batch"
+
+
+@pytest.mark.parametrize(
+    ("make", "expected"),
+    [
+        (_plain_file, "{path} is a file, not an analysis directory (a directory holding analysis.zel)."),
+        (_empty_folder, "The directory {path} holds no analysis.zel, neither directly nor in a folder below it."),
+        (
+            _analysis_below,
+            "The directory {path} holds no analysis.zel itself; {path}{sep}day1{sep}run.d does, and may be the "
+            "analysis meant.",
+        ),
+    ],
+)
+def test_a_path_that_is_no_analysis_is_refused_as_the_command_line_refuses_it(
+    tmp_path: Path, make: Callable[[Path], Path], expected: str
+) -> None:
+    path = make(tmp_path)
+    with pytest.raises(pelidor.NoAnalysisError) as caught:
+        pelidor.open(path)
+    assert str(caught.value) == expected.format(path=path, sep=os.sep)
+    assert caught.value.kind == 0 and caught.value.path == str(path)
+
+    cli = os.environ.get("PELIDOR_CLI")
+    if cli and os.path.isfile(cli):
+        run = subprocess.run([cli, "info", str(path)], capture_output=True, text=True)
+        assert f"pelidor info: {caught.value}" in run.stderr.splitlines()
+
+
+def test_a_folder_that_may_not_be_read_is_refused_with_the_reason(tmp_path: Path) -> None:
+    locked = tmp_path / "locked.d"
+    locked.mkdir()
+    locked.chmod(0)
+    try:
+        if os.access(locked, os.R_OK):
+            pytest.skip("this user may read a folder without read permission (root?)")
+        with pytest.raises(pelidor.NoAnalysisError) as caught:
+            pelidor.open(locked)
+        assert str(caught.value).startswith(f"The directory {locked} cannot be read: ")
+    finally:
+        locked.chmod(0o755)
 
 
 def test_unreadable_file_is_corrupt_error(tmp_path: Path) -> None:

@@ -3,7 +3,10 @@
 from __future__ import annotations
 
 import subprocess
+from collections.abc import Callable
 from pathlib import Path
+
+import pytest
 
 import pelidor
 
@@ -40,3 +43,24 @@ def test_refresh_sees_spectra_appended_by_a_running_acquisition(zelgen: str, tmp
     finally:
         writer.kill()
         writer.wait()
+
+
+@pytest.mark.parametrize(
+    ("profile", "crash_after", "count"),
+    [
+        ("plain", "none", 4),  # between two spectra
+        ("plain", "summary", 4),
+        ("plain", "line", 4),  # its profile may still come
+        ("plain", "profile", 5),  # every block of the fifth spectrum is on disk
+        ("none", "line", 5),  # a line-only acquisition: the line is its last block
+    ],
+)
+def test_a_crashed_acquisition_shows_every_whole_spectrum(
+    make_analysis: Callable[..., Path], profile: str, crash_after: str, count: int
+) -> None:
+    path = make_analysis("-n", "4", "--points", "100", "--profile", profile, "--crash-after", crash_after)
+    with pelidor.open(path) as analysis:
+        assert len(analysis) == count
+        for spectrum in analysis:
+            assert spectrum.mz.size > 0
+            assert spectrum.profile_mz.size == (100 if profile == "plain" else 0)

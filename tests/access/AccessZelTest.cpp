@@ -103,6 +103,36 @@ TEST_F(AccessZelTest, ReadsEverySpectrumAsWritten) {
   EXPECT_EQ(pSpectra->GetMSMSLevel(static_cast<int>(SPECTRA)), -1);
 }
 
+// Callers reuse their vectors, and arrays let go by earlier spectra are decoded into again: what a
+// spectrum reads must not depend on what the arrays held before, whatever their lengths were.
+TEST_F(AccessZelTest, ReusedVectorsHoldExactlyEachSpectrumsValues) {
+  ZELWRITER::SAnalysisSettings settings;
+  settings.eProfile = ZELWRITER::EProfileCoding::Mixed;  // zero-run and plain profiles in turn
+  settings.content.nPointsPerProfile = 300;
+  Write(settings);
+  AnalysisPtr pAccess = Open(m_strDirectory);
+  SpectraPtr pFresh(pAccess->GetSpectraInterface());
+  SpectraPtr pReused(pAccess->GetSpectraInterface());
+  ASSERT_EQ(pFresh->GetNumberOfSpectra(), static_cast<int32_t>(SPECTRA));
+  ASSERT_EQ(pReused->GetNumberOfSpectra(), static_cast<int32_t>(SPECTRA));
+  // Longer than any spectrum, and nothing a spectrum holds.
+  std::vector<double> vecX(5000, -1.0), vecY(5000, -1.0);
+  for (int nIndex = static_cast<int>(SPECTRA) - 1; nIndex >= 0; --nIndex) {
+    for (int nMode : {SPECTRUM_MODE_LINE, SPECTRUM_MODE_PROFILE, SPECTRUM_MODE_LINE}) {
+      SCOPED_TRACE(std::to_string(nIndex) + " mode " + std::to_string(nMode));
+      std::vector<double> vecFreshX, vecFreshY;
+      ASSERT_TRUE(pFresh->GetXYValuesForSpectrum(nMode, nIndex, &vecFreshX, &vecFreshY));
+      ASSERT_TRUE(pReused->GetXYValuesForSpectrum(nMode, nIndex, &vecX, &vecY));
+      EXPECT_EQ(vecX, vecFreshX);
+      EXPECT_EQ(vecY, vecFreshY);
+    }
+  }
+  // A refused request leaves the caller's arrays as they were.
+  const std::vector<double> vecBefore = vecX;
+  EXPECT_FALSE(pReused->GetXYValuesForSpectrum(SPECTRUM_MODE_PROFILE, static_cast<int>(SPECTRA), &vecX, &vecY));
+  EXPECT_EQ(vecX, vecBefore);
+}
+
 TEST_F(AccessZelTest, SpectrumWithoutProfileHasOnlyLineValues) {
   ZELWRITER::SAnalysisSettings settings;
   settings.eProfile = ZELWRITER::EProfileCoding::None;

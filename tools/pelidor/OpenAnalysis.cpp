@@ -1,6 +1,6 @@
 #include "tools/pelidor/OpenAnalysis.h"
 
-#include "tools/pelidor/OpenRefusal.h"
+#include "access/AnalysisDirectory.h"
 
 namespace ZENIT::PELIDOR {
 

@@ -3,14 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "access/AnalysisDirectory.h"
 #include "inspect/AnalysisVerification.h"
 #include "tools/pelidor/Command.h"
 #include "tools/pelidor/CommandLine.h"
-#include "tools/pelidor/OpenRefusal.h"
 #include "tools/pelidor/OutputText.h"
 #include "tools/pelidor/PelidorConstants.h"
 
 namespace ZENIT::PELIDOR {
+
+using CORVANEACCESS::DescribeRefusal;
 
 namespace {
 

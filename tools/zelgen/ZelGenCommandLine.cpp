@@ -126,6 +126,10 @@ SZelGenOptions ParseCommandLine(const std::vector<std::string>& vecArgs) {
       {"--per-session", [&](auto& o, auto& v) { options.nPerSession = static_cast<uint32_t>(ParseUnsigned(o, v, 1, 1000000)); }},
       {"--pause-after", [&](auto& o, auto& v) { options.nPauseAfter = static_cast<uint32_t>(ParseUnsigned(o, v, 1, 100000000)); }},
       {"--pause", [&](auto& o, auto& v) { options.nPauseMs = static_cast<uint32_t>(ParseUnsigned(o, v, 0, 3600000)); }},
+      {"--crash-after", [&](auto& o, auto& v) {
+         options.oCrashAfterBlocks =
+             ParseChoice<uint32_t>(o, v, {{"none", 0}, {"summary", 1}, {"line", 2}, {"profile", 3}});
+       }},
   };
   const std::map<std::string, std::function<void()>> mapFlags = {
       {"--summary-collection", [&] { s.bSummaryCollection = true; }},
@@ -177,6 +181,8 @@ SZelGenOptions ParseCommandLine(const std::vector<std::string>& vecArgs) {
     throw CUsageError("--pause-after and --pause stall a live acquisition: they need --live");
   if (options.bLive && s.bOldestRecords)
     throw CUsageError("--live needs the analysis status, which --records oldest does not store");
+  if (options.oCrashAfterBlocks && (options.bLive || s.bOldestRecords))
+    throw CUsageError("--crash-after writes a running acquisition of its own: not with --live or --records oldest");
   // Formats before 4 hold 32-bit ticks only; refuse before anything is written.
   const double dLastSeconds = s.content.dStartSeconds +
                               options.nSpectra * ZELWRITER::CSyntheticAcquisition::MAX_SCAN_SECONDS;
@@ -246,6 +252,12 @@ Live acquisition:
                              session that brings the count to N or beyond (default: never)
       --pause MS             how long that stall lasts, milliseconds, on top of --interval
                              (default 0)
+
+Interrupted acquisition:
+      --crash-after BLOCK    write a running acquisition (status 2) that stops as a crashed
+                             writer does: after the spectra, the blocks of one more scan up to
+                             BLOCK (none, summary, line or profile), the last session left
+                             without its directory; ends with "stopped: PATH with N whole spectra"
 
 Progress (unless --quiet), one line per finished session, flushed at once so that a process
 following the file knows what it can read: "running: records written, 0 spectra", then

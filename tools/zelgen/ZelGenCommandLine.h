@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ struct SZelGenOptions {
   uint32_t nPerSession = 5;  // spectra per live session
   uint32_t nPauseAfter = 0;  // spectra after which a live acquisition stalls once (0: never)
   uint32_t nPauseMs = 0;     // how long it stalls
+  // Set: a running acquisition that stops after the spectra and this many blocks of one more
+  // scan (0 to 3), its last session left without directory.
+  std::optional<uint32_t> oCrashAfterBlocks;
   bool bReplace = false;
   bool bQuiet = false;
   bool bHelp = false;

@@ -9,7 +9,8 @@
 namespace ZENIT::ZELGEN {
 
 void RunZelGen(const SZelGenOptions& options, std::ostream& out) {
-  ZELWRITER::CAnalysisWriter writer(options.strDirectory, options.settings, options.bLive,
+  const bool bCrash = options.oCrashAfterBlocks.has_value();
+  ZELWRITER::CAnalysisWriter writer(options.strDirectory, options.settings, options.bLive || bCrash,
                                     options.bReplace);
   auto report = [&](const std::string& strLine) {
     if (!options.bQuiet) out << strLine << std::endl;
@@ -20,6 +21,12 @@ void RunZelGen(const SZelGenOptions& options, std::ostream& out) {
       const auto nShare =
           static_cast<uint32_t>(nTotal * (k + 1) / options.nSessions - nTotal * k / options.nSessions);
       writer.WriteSpectra(nShare);
+      if (bCrash && k + 1 == options.nSessions) {
+        writer.StopAfterBlocks(*options.oCrashAfterBlocks);
+        report("stopped: " + writer.GetFilePath() + " with " + std::to_string(writer.GetSpectrumCount()) +
+               " whole spectra");
+        return;
+      }
       writer.CloseSession();
     }
   } else {

@@ -42,17 +42,20 @@ bool FallbackKey(const SDataItemKey& key, CTamrel::CSearchOptions& search) {
 
 }  // namespace
 
-CBinary ReadDataItem(const CTamrel& tamrel, const SDataItemKey& key) {
+uint32_t FindDataItem(const CTamrel& tamrel, const SDataItemKey& key) {
   const CTamrel::CSearchOptions modern(
       DATABLOCK_ANALYSIS_DATA_DATA, {Present(key.m_nOwnerIdLow), Present(key.m_nOwnerIdHigh),
                                      Present(key.m_nSpectrum), Present(key.m_nItem), Present(key.m_nModuleKey)});
-  uint32_t nId = tamrel.FindUniqueID(modern, false);
-  if (nId == 0) {
-    CTamrel::CSearchOptions fallback;
-    if (!FallbackKey(key, fallback)) return {};
-    nId = tamrel.FindUniqueID(fallback, false);
-    if (nId == 0) return {};
-  }
+  const uint32_t nId = tamrel.FindUniqueID(modern, false);
+  if (nId != 0) return nId;
+  CTamrel::CSearchOptions fallback;
+  if (!FallbackKey(key, fallback)) return 0;
+  return tamrel.FindUniqueID(fallback, false);
+}
+
+CBinary ReadDataItem(const CTamrel& tamrel, const SDataItemKey& key) {
+  const uint32_t nId = FindDataItem(tamrel, key);
+  if (nId == 0) return {};
   return std::move(tamrel.ReadDataBlock(nId).binData);
 }
 

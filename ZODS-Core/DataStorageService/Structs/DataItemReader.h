@@ -22,5 +22,7 @@ struct SDataItemKey {
 // for spectra, spectrum; results by owner and spectrum). No block at all gives an empty payload;
 // container failures (a block that cannot be read, two blocks for one key) propagate.
 ZENIT::ZRL::GENERIC::CBinary ReadDataItem(const CTamrel& tamrel, const SDataItemKey& key);
+// The unique ID of the block ReadDataItem would read, 0 when there is none; nothing is read.
+uint32_t FindDataItem(const CTamrel& tamrel, const SDataItemKey& key);
 
 }  // namespace Tamrel

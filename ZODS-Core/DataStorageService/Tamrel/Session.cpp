@@ -220,8 +220,25 @@ bool CTamrel::CSession::RebuildDirectory() {
   uint64_t nPosition = uint64_t{m_nPosition} + SESSION_HEADER_SIZE;
   SReadControl control;
   control.bInflate = false;  // only the checksum matters here
+  // A session that runs to the end of the file may end in the block a writer was writing when it
+  // stopped: the file ends inside its header, payload or checksum. The blocks before it are
+  // whole; the session ends where that block begins, and the block is not there yet. Only for
+  // reading: a repair would write its directory there and leave the cut bytes behind it.
+  const bool bToFileEnd = nEnd == m_pTamrel->m_nFileSize && !m_pTamrel->IsWritable();
+  const auto CutShortAt = [&](uint64_t nAt) {
+    if (nEnd - nAt < BLOCK_HEADER_SIZE) return true;
+    uint8_t arrHeader[BLOCK_HEADER_SIZE];
+    if (m_pTamrel->ReadAtRaw(nAt, arrHeader, BLOCK_HEADER_SIZE) < BLOCK_HEADER_SIZE) return true;
+    SBlockHeader header;
+    header.DecodeFrom(arrHeader);
+    return header.HasBlockMagic() && uint64_t{BLOCK_FRAME_SIZE} + header.nStoredLength > nEnd - nAt;
+  };
   // Every block is at least BLOCK_FRAME_SIZE long, so the scan always moves towards nEnd.
   while (nPosition <= std::numeric_limits<uint32_t>::max()) {
+    if (bToFileEnd && CutShortAt(nPosition)) {
+      m_nLength = static_cast<uint32_t>(nPosition - m_nPosition);
+      return true;
+    }
     SDataBlock block;
     const uint64_t nNext = ReadBlock(nPosition, control, block);
     if (!block.bChecksumOK) return false;

@@ -42,7 +42,10 @@ public:
   // block cannot be loaded.
   Md5Digest ComputeSessionChecksum() const;
   // Scans the blocks from the session header to the session's end and indexes them; false when
-  // a block is damaged, is a directory, or runs past the end. Read errors are thrown.
+  // a block is damaged, is a directory, or runs past the end. Read for reading, a session that
+  // runs to the end of the file ends before a last block the file ends inside of (a writer
+  // stopped while writing it), its length shortened to the blocks before it. Read errors are
+  // thrown.
   bool RebuildDirectory();
 
   uint32_t GetPosition() const noexcept { return m_nPosition; }

@@ -318,6 +318,22 @@ bool CTamrel::IsInUnfinishedSession(uint32_t nUniqueID) const {
   return false;
 }
 
+uint32_t CTamrel::GetLastIDOfSession(uint32_t nUniqueID) const {
+  const CSharedUse use(m_lock);
+  for (const auto& pSession : m_vecSessions) {
+    uint32_t nPosition = 0;
+    uint32_t nSpace = 0;
+    if (!pSession->FindID(nUniqueID, nPosition, nSpace)) continue;
+    // By position, not entry order: a block rewritten in place keeps its entry where it was.
+    const auto& vecEntries = pSession->GetDirectory().GetEntries();
+    const auto itLast = std::max_element(vecEntries.begin(), vecEntries.end(), [](const auto& a, const auto& b) {
+      return a.m_nPosition < b.m_nPosition;
+    });
+    return itLast == vecEntries.end() ? 0 : itLast->m_nUniqueID;
+  }
+  return 0;
+}
+
 std::vector<uint32_t> CTamrel::FindUniqueIDs(const CSearchOptions& key) const {
   const CSharedUse use(m_lock);
   std::vector<uint32_t> vecIDs;

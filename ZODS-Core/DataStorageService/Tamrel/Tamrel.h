@@ -194,6 +194,10 @@ public:
   // Whether the block lies in a session read without its directory (one still being written);
   // false for an ID no session holds. One call under the lock: sessions may be re-read between calls.
   bool IsInUnfinishedSession(uint32_t nUniqueID) const;
+  // The ID of the block that lies last, in file order, in the session holding the ID; 0 for an
+  // ID no session holds. A reader of an unfinished session learns from it whether a writer went
+  // on past a block.
+  uint32_t GetLastIDOfSession(uint32_t nUniqueID) const;
   std::vector<uint32_t> FindUniqueIDs(const CSearchOptions& key) const;
   // None found: TAMREL_ERR_NOT_FOUND when it must exist, else 0. More than one:
   // TAMREL_ERR_NOT_UNIQUE.

@@ -134,6 +134,20 @@ void CopyCutShort(const std::string& strFrom, const std::string& strTo, size_t n
   std::ofstream(strTo, std::ios::binary).write(strBytes.data(), static_cast<std::streamsize>(strBytes.size() - nCut));
 }
 
+// Every spectrum of the copy has its line block, and its profile block when bProfile.
+void ExpectEveryCountedSpectrumWhole(CCollectionProbe& probe, const std::string& strDirectory, bool bProfile) {
+  const auto spTamrel = AcquireContainer(strDirectory + "/" + ZEL_FILE_NAME);
+  for (const SZelSpectrumIndexEntry& entry : probe.Entries()) {
+    std::vector<uint32_t> vecItems{Tamrel::ITEM_LINE_SPECTRUM};
+    if (bProfile) vecItems.push_back(Tamrel::ITEM_PROFILE_SPECTRUM);
+    for (uint32_t nItem : vecItems) {
+      const Tamrel::SDataItemKey key{entry.m_nAnalysisIdLow, entry.m_nAnalysisIdHigh, entry.m_nSpectrumNumber,
+                                     nItem, entry.m_nModuleKey};
+      EXPECT_GT(Tamrel::ReadDataItem(*spTamrel, key).GetSize(), 0u) << entry.m_nSpectrumNumber << " " << nItem;
+    }
+  }
+}
+
 // The session an acquisition is writing has no directory yet. A spectrum is counted only once its
 // blocks are all on disk, so that no spectrum reads as empty first and as data a moment later.
 TEST(ZelRunningAcquisitionTest, CountsASpectrumOnlyOnceAllItsBlocksAreWritten) {
@@ -148,37 +162,80 @@ TEST(ZelRunningAcquisitionTest, CountsASpectrumOnlyOnceAllItsBlocksAreWritten) {
   struct SCase {
     const char* szName;
     size_t nCut;
+    int32_t nCount;
   };
   const SCase arrCases[] = {
-      {"the newest spectrum's blocks whole", 0},
-      {"the newest spectrum's profile block torn", 5},
+      {"the newest spectrum's blocks whole", 0, 3},
+      // Its payload and checksum are there; only the slack behind them is missing.
+      {"the newest spectrum's profile block without its slack", 5, 3},
+      {"the newest spectrum's profile block torn in its checksum", 8 + 5, 2},
+      {"the newest spectrum's profile block torn in its payload", 8 + 16 + 100, 2},
   };
   for (const SCase& c : arrCases) {
     SCOPED_TRACE(c.szName);
     const std::string strCopy = temp / ("copy" + std::to_string(c.nCut) + ".d");
     CopyCutShort(strDirectory + "/" + ZEL_FILE_NAME, strCopy + "/" + ZEL_FILE_NAME, c.nCut);
     CCollectionProbe probe(strCopy);
-    ASSERT_EQ(probe.Count(), 2);
-    const auto spTamrel = AcquireContainer(strCopy + "/" + ZEL_FILE_NAME);
-    for (const SZelSpectrumIndexEntry& entry : probe.Entries()) {
-      for (uint32_t nItem : {Tamrel::ITEM_LINE_SPECTRUM, Tamrel::ITEM_PROFILE_SPECTRUM}) {
-        const Tamrel::SDataItemKey key{entry.m_nAnalysisIdLow, entry.m_nAnalysisIdHigh, entry.m_nSpectrumNumber,
-                                       nItem, entry.m_nModuleKey};
-        EXPECT_GT(Tamrel::ReadDataItem(*spTamrel, key).GetSize(), 0u) << entry.m_nSpectrumNumber << " " << nItem;
-      }
-    }
+    ASSERT_EQ(probe.Count(), c.nCount);
+    ExpectEveryCountedSpectrumWhole(probe, strCopy, true);
   }
 
-  // The original file, read while the writer goes on: the newest spectrum follows the next one's
-  // summary, or the session's end.
+  // The original file, read while the writer goes on.
   CCollectionProbe probe(strDirectory);
-  EXPECT_EQ(probe.Count(), 2);
-  writer.WriteSpectra(1);
   EXPECT_EQ(probe.Count(), 3);
+  writer.WriteSpectra(1);
+  EXPECT_EQ(probe.Count(), 4);
   writer.CloseSession();
   EXPECT_EQ(probe.Count(), 4);
   writer.Finish();
   EXPECT_EQ(probe.Count(), 4);
+}
+
+// A writer that crashed leaves its last session without a directory, the analysis still running.
+// Every spectrum whose blocks made it to disk is shown; one whose blocks stop short is not, since
+// a reader cannot tell a crash from a writer that is about to go on.
+TEST(ZelRunningAcquisitionTest, OpensFileWithInterruptedLastSession) {
+  struct SCase {
+    const char* szName;
+    ZELWRITER::EProfileCoding eProfile;
+    ZELWRITER::ESummaryBlocks eSummaries;
+    ZELWRITER::EItemBlocks eItems;
+    uint32_t nWhole;       // spectra written whole before the crash
+    uint32_t nBlocks;      // blocks of the next scan written before the crash
+    int32_t nCount;
+  };
+  using ZELWRITER::EItemBlocks;
+  using ZELWRITER::EProfileCoding;
+  using ZELWRITER::ESummaryBlocks;
+  const SCase arrCases[] = {
+      {"profiles: crash between spectra", EProfileCoding::Plain, ESummaryBlocks::Modern, EItemBlocks::Modern, 5, 0, 5},
+      {"profiles: summary only", EProfileCoding::Plain, ESummaryBlocks::Modern, EItemBlocks::Modern, 4, 1, 4},
+      {"profiles: summary and line", EProfileCoding::Plain, ESummaryBlocks::Modern, EItemBlocks::Modern, 4, 2, 4},
+      {"profiles: summary, line and profile", EProfileCoding::Plain, ESummaryBlocks::Modern, EItemBlocks::Modern, 4, 3, 5},
+      {"lines only: summary only", EProfileCoding::None, ESummaryBlocks::Modern, EItemBlocks::Modern, 4, 1, 4},
+      {"lines only: summary and line", EProfileCoding::None, ESummaryBlocks::Modern, EItemBlocks::Modern, 4, 2, 5},
+      {"older blocks: summary and line", EProfileCoding::Plain, ESummaryBlocks::Old, EItemBlocks::Fallback, 4, 2, 4},
+      {"older blocks: everything", EProfileCoding::Plain, ESummaryBlocks::Old, EItemBlocks::Fallback, 4, 3, 5},
+      // Nothing before it tells whether a profile is still to come.
+      {"a first spectrum with its line only waits", EProfileCoding::None, ESummaryBlocks::Modern, EItemBlocks::Modern, 0, 2, 0},
+      {"a first spectrum with its profile", EProfileCoding::Plain, ESummaryBlocks::Modern, EItemBlocks::Modern, 0, 3, 1},
+  };
+  for (const SCase& c : arrCases) {
+    SCOPED_TRACE(c.szName);
+    ZENIT::TEST::CTempDir temp;
+    const std::string strDirectory = temp / "crashed.d";
+    ZELWRITER::SAnalysisSettings settings = SmallSpectra(ZELWRITER::SUMMARY_FORMAT_4, c.eSummaries);
+    settings.eProfile = c.eProfile;
+    settings.eItems = c.eItems;
+    {
+      ZELWRITER::CAnalysisWriter writer(strDirectory, settings, true, false);
+      writer.WriteSpectra(c.nWhole);
+      writer.StopAfterBlocks(c.nBlocks);
+    }
+    CCollectionProbe probe(strDirectory);
+    EXPECT_EQ(probe.Count(), c.nCount);
+    ExpectEveryCountedSpectrumWhole(probe, strDirectory, c.eProfile != EProfileCoding::None);
+  }
 }
 
 // A second process writes the analysis (zelgen --live): the collection's count rises between

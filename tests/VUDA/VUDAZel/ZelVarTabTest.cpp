@@ -130,6 +130,19 @@ TEST_F(ZelVarTabTest, JoinsValuesWithTheirDescriptionsInIdOrder) {
   EXPECT_EQ(*parameter.Get<long>(), 9870305);
 }
 
+// The descriptions are decoded once for many spectra: each container still gives its own.
+TEST_F(ZelVarTabTest, EachContainerGivesItsOwnDescriptions) {
+  const READ::CSharedTamrel spDescribed = Write();
+  const READ::CSharedTamrel spBare = Write(false);
+  for (int nRound = 0; nRound < 2; ++nRound) {
+    SCOPED_TRACE(nRound);
+    CZelVarTab described(spDescribed, CItemFile::Entry(1));
+    EXPECT_EQ(Count(described), 4);
+    CZelVarTab bare(spBare, CItemFile::Entry(1));
+    EXPECT_EQ(Count(bare), 0);
+  }
+}
+
 TEST_F(ZelVarTabTest, PositionAtTheCountIsAWarningThatLeavesTheParameter) {
   CZelVarTab table(Write(), CItemFile::Entry(1));
   CParameter parameter(CAny(std::string("before")));

@@ -69,6 +69,24 @@ TEST(OpenRefusalTest, AnalysisFolderFoundBelowIsNamed) {
   EXPECT_NE(run.strErr.find("day1/run.d does, and may be the analysis meant."), std::string::npos) << run.strErr;
 }
 
+// Converting says it as the other commands do, under the input it concerns, and still converts
+// the inputs that are analyses.
+TEST(OpenRefusalTest, ConvertSaysWhatEachRefusedInputIs) {
+  ZENIT::TEST::CTempDir dir;
+  dir.WriteFile("batch/day1/run.d/analysis.zel", "x");
+  const std::string strBatch = dir / "batch";
+  const std::string strFile = dir.WriteFile("notes.txt", "x");
+  const SRun run = RunTool({"convert", strBatch, strFile, "-o", dir / "out/"});
+  EXPECT_EQ(run.nStatus, EXIT_CANNOT_OPEN);
+  EXPECT_NE(run.strErr.find("pelidor convert: " + strBatch + ": The directory " + strBatch +
+                            " holds no analysis.zel itself; "),
+            std::string::npos)
+      << run.strErr;
+  EXPECT_NE(run.strErr.find("pelidor convert: " + strFile + ": " + strFile + " is a file, not an analysis directory"),
+            std::string::npos)
+      << run.strErr;
+}
+
 TEST(OpenRefusalTest, FileThatMayNotBeReadSaysSo) {
   ZENIT::TEST::CTempDir dir;
   const std::string strFile = dir.WriteFile("locked.d/analysis.zel", "x");

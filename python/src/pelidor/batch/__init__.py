@@ -27,9 +27,9 @@ import pyarrow as pa  # type: ignore[import-untyped]
 import pyarrow.csv as pacsv  # type: ignore[import-untyped]
 import pyarrow.parquet as pq  # type: ignore[import-untyped]
 
+from pelidor._core import analysis_file
 from pelidor.batch._tasks import TEMPORARY_PREFIX, catalog_one, convert_one, sha1_of
 
-ANALYSIS_FILE = "analysis.zel"
 MANIFEST_PARQUET = "manifest.parquet"
 MANIFEST_CSV = "manifest.csv"
 EXTENSIONS = {"mzml": ".mzML", "mgf": ".mgf", "parquet": ".parquet"}
@@ -76,7 +76,8 @@ class BatchResult:
 
 
 def find_analyses(roots: Iterable[str | os.PathLike[str]]) -> tuple[list[tuple[str, str]], list[str]]:
-    """Every analysis directory (one holding ``analysis.zel``) at or under each root, sorted, as
+    """Every analysis directory (one holding ``analysis.zel``, named in any letter case, as the
+    reader opens it) at or under each root, sorted, as
     ``(root, path)`` pairs; and the roots that are no directory. Symbolic links to directories are not
     followed, so a link loop cannot trap the walk."""
     found: list[tuple[str, str]] = []
@@ -86,9 +87,9 @@ def find_analyses(roots: Iterable[str | os.PathLike[str]]) -> tuple[list[tuple[s
         if not os.path.isdir(root):
             missing.append(root)
             continue
-        for directory, subdirectories, files in os.walk(root):
+        for directory, subdirectories, _files in os.walk(root):
             subdirectories.sort()
-            if ANALYSIS_FILE in files:
+            if analysis_file(directory) is not None:
                 real = os.path.realpath(directory)
                 if real not in seen:
                     seen.add(real)
@@ -141,7 +142,10 @@ def _write_manifest(out: str, entries: list[dict[str, Any]]) -> None:
 
 
 def _signature(path: str) -> tuple[int, int]:
-    status = os.stat(os.path.join(path, ANALYSIS_FILE))
+    found = analysis_file(path)
+    if found is None:
+        raise FileNotFoundError(f"{path} holds no analysis")
+    status = os.stat(found)
     return status.st_size, status.st_mtime_ns
 
 
@@ -266,7 +270,7 @@ def convert(
     found, missing = find_analyses(roots)
     if list_file is not None:
         for line in read_list_file(list_file):
-            if os.path.isfile(os.path.join(line, ANALYSIS_FILE)):
+            if analysis_file(line) is not None:
                 found.append((os.path.dirname(os.path.normpath(line)) or ".", line))
             else:
                 missing.append(line)
@@ -403,7 +407,7 @@ def catalog(
     paths = [os.path.abspath(p) for _root, p in found]
     if list_file is not None:
         for line in read_list_file(list_file):
-            (paths if os.path.isfile(os.path.join(line, ANALYSIS_FILE)) else missing).append(os.path.abspath(line))
+            (paths if analysis_file(line) is not None else missing).append(os.path.abspath(line))
     if not paths and not missing:
         return BatchResult([], 2)
     spectra_folder = os.path.join(out, "spectra")

@@ -427,6 +427,39 @@ TEST_F(TamrelDamage, InterruptedSessionWithADamagedBlockLeavesTheScannedBlocks) 
   EXPECT_TRUE(log.Contains("the tamrel in " + m_strPath + " is corrupted!"));
 }
 
+// A writer that stopped while writing a block leaves the file ending inside it: the blocks before
+// it are whole and stay readable, and the session ends where the cut block begins. Nothing is
+// written: the file stays as the writer left it.
+TEST_F(TamrelDamage, InterruptedSessionEndingInsideABlockKeepsTheBlocksBeforeIt) {
+  constexpr size_t LAST_BLOCK_SIZE = BLOCK_FRAME_SIZE + std::string("second spectrum").size();
+  struct SCase {
+    const char* szName;
+    size_t nCut;
+  };
+  const SCase arrCases[] = {
+      {"in its checksum", 5},
+      {"in its payload", CHECKSUM_SIZE + 4},
+      {"in its header", LAST_BLOCK_SIZE - 10},
+  };
+  for (const SCase& c : arrCases) {
+    SCOPED_TRACE(c.szName);
+    std::vector<SExpectedBlock> vecBlocks;
+    uint32_t nSessionAt = 0;
+    auto vecBytes = InterruptedContainer(m_dir / "interrupted.zel", vecBlocks, nSessionAt);
+    const size_t nLastAt = vecBytes.size() - LAST_BLOCK_SIZE;
+    vecBytes.resize(vecBytes.size() - c.nCut);
+    Use(vecBytes);
+    {
+      const CTamrel tamrel(m_strPath, true);
+      ASSERT_EQ(tamrel.GetSessionCount(), 2u);
+      EXPECT_TRUE(tamrel.GetSession(1).IsUnfinished());
+      EXPECT_EQ(tamrel.GetSession(1).GetLength(), nLastAt - nSessionAt);
+      EXPECT_EQ(BadBlocks(tamrel, vecBlocks), std::set<uint32_t>{vecBlocks[2].nUniqueID});
+    }
+    ExpectUnchanged(vecBytes);
+  }
+}
+
 TEST_F(TamrelDamage, SlackOfAllOnesInAScannedBlockEndsTheScan) {
   std::vector<SExpectedBlock> vecBlocks;
   uint32_t nSessionAt = 0;
