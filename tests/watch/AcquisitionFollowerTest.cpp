@@ -50,10 +50,11 @@ TEST(AcquisitionFollower, FollowsTheWriterUntilTheRecordSaysFinishedAndReadsAsTh
   EXPECT_EQ(follower.Poll(), 4u);
   EXPECT_EQ(follower.Poll(), 0u);
 
-  // A session still open: its newest spectrum may still lack a block and is not taken yet.
+  // A session still open: its spectra are taken as soon as all their blocks are on disk, the
+  // newest one too.
   writer.WriteSpectra(3);
   follower.Poll();
-  EXPECT_LE(follower.Analysis().Count(), 6u);
+  EXPECT_EQ(follower.Analysis().Count(), 7u);
   writer.CloseSession();
   follower.Poll();
   EXPECT_EQ(follower.Analysis().Count(), 7u);
