@@ -89,7 +89,8 @@ Section /o "Add the Pelidor folder to PATH" SecPath
   StrLen $1 $0
   StrLen $2 "$INSTDIR"
   IntOp $1 $1 + $2
-  ${If} $1 >= ${NSIS_MAX_STRLEN} - 2
+  IntOp $1 $1 + 2
+  ${If} $1 >= ${NSIS_MAX_STRLEN}
     DetailPrint "PATH is too long to be changed safely: add $INSTDIR to it by hand"
     Return
   ${EndIf}
@@ -136,7 +137,8 @@ Section "Uninstall"
   ${If} $1 == 1
     ReadRegStr $0 HKLM "${ENVIRONMENT_KEY}" "Path"
     StrLen $2 $0
-    ${If} $2 < ${NSIS_MAX_STRLEN} - 1
+    IntOp $2 $2 + 2
+    ${If} $2 < ${NSIS_MAX_STRLEN}
       ${UnStrRep} $0 ";$0;" ";$INSTDIR;" ";"
       ; Takes off the separators added around it above.
       StrCpy $0 $0 "" 1
