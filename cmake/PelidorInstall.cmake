@@ -64,6 +64,11 @@ if(WIN32)
   endif()
   install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/register.cmd
                 ${PROJECT_SOURCE_DIR}/packaging/unregister.cmd DESTINATION .)
+  # Our licence and those of what the executables carry inside: zlib, and the chart library of
+  # the report page. Named .txt so that a double click opens them.
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+  include(${PROJECT_SOURCE_DIR}/cmake/PelidorBundledLicences.cmake)
+  pelidor_install_bundled_licences(. zlib uplot)
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(pelidor_windows_flavour win64)
   else()
@@ -156,6 +161,7 @@ install(FILES ${CMAKE_BINARY_DIR}/packaging/pelidor.pc DESTINATION ${CMAKE_INSTA
 set(CPACK_PACKAGE_NAME pelidor)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Pelidor developers")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(PELIDOR_PACKAGE_CONTACT "Pelidor developers <pelidor@pelidor.invalid>" CACHE STRING
     "Maintainer of the Debian package")
 set(CPACK_PACKAGE_CONTACT ${PELIDOR_PACKAGE_CONTACT})

@@ -17,7 +17,7 @@ constexpr int STATUS_IMPORT_FAILED = 3;
 // Said after what is missing; also inside the loader's Python string, so it holds no double
 // quote and no backslash.
 constexpr const char* INSTALL_HINT =
-    "install it with 'pip install <pelidor sources>/python[batch]' (or the pelidor wheel with its batch "
+    "install it with 'pip install <pelidor sources>[batch]' (or the pelidor wheel with its batch "
     "extra), or name a Python that has it in PELIDOR_PYTHON";
 
 // Run with -c: the working directory it would put first on the module path is dropped, so a

@@ -9,6 +9,7 @@ Open an analysis directory and read its spectra::
         print(spectrum.ms_level, spectrum.retention_time, spectrum.mz[:5])
 """
 
+from importlib.metadata import version as _distribution_version
 from typing import TYPE_CHECKING
 
 from pelidor._analysis import Analysis, open
@@ -28,7 +29,8 @@ from pelidor._verify import Verification, verify
 if TYPE_CHECKING:
     from pelidor.parquet import to_parquet
 
-__version__ = "0.1.0"
+# The project's one version, written into the package's metadata when the wheel is built.
+__version__ = _distribution_version("pelidor")
 
 
 def __getattr__(name: str) -> object:
