@@ -251,6 +251,13 @@ bool CTamrel::RereadSessions() {
   RecordFileStatus("CTamrel::RereadSessions");
   EnsureOpen(false);
   m_vecSessions.clear();
+  {
+    // The summaries gathered from the sessions read before; the next reader of them (a reader
+    // opened later in this process shares this container) gathers them again from what is on
+    // disk now.
+    const std::lock_guard guard(m_mutexSummaries);
+    m_mapSummaries.clear();
+  }
   try {
     SetFileSize(m_file.GetLength());
   } catch (const CPlatformFileException& e) {

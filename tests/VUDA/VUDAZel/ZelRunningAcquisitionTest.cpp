@@ -95,6 +95,8 @@ TEST(ZelRunningAcquisitionTest, CountFollowsTheWriterUntilTheAcquisitionEnds) {
     writer.WriteSpectra(2);
     writer.Finish();
     EXPECT_EQ(probe.Count(), 9);
+    // A reader opened now shares the container the first one holds, and reads all of it too.
+    EXPECT_EQ(CCollectionProbe(strDirectory).Count(), 9);
     // Ended: spectra written after the end are not looked for any more.
     AppendSummary(strDirectory, 100, SummaryOptions(100, c.eBlocks == ZELWRITER::ESummaryBlocks::Old));
     EXPECT_EQ(probe.Count(), 9);
