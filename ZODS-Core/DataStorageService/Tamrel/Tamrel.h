@@ -167,8 +167,8 @@ public:
   // the "CArray" magic, the count, then the summaries. A collection block of the key answers at
   // once; otherwise the single blocks are collected, for the old types those matching the key,
   // else those of its type whose options 1, 2, 4 and 5 match and whose option 3 is present. The
-  // answer is cached per key (also across RereadSessions); bBuiltByScan says it was just
-  // collected from single blocks and found some.
+  // answer is cached per key until RereadSessions; bBuiltByScan says it was just collected from
+  // single blocks and found some.
   ZENIT::ZRL::GENERIC::CBinary GetSummaryContainer(const CSearchOptions& key, bool& bBuiltByScan);
 
   // The key that finds the single summary blocks GetSummaryContainer collects for a summary key:
@@ -180,8 +180,9 @@ public:
   void ReadFileHeader();
   bool ReadSessions();
   bool CheckChecksum();
-  // Forgets the sessions and reads them again up to the file's current end; for a file that an
-  // acquisition is still appending to. A write session is closed first.
+  // Forgets the sessions and the summaries gathered from them, and reads the sessions again up to
+  // the file's current end; for a file that an acquisition is still appending to. A write
+  // session is closed first.
   bool RereadSessions();
 
   // Reads n bytes at the position; true when all were read. The position advances by the bytes

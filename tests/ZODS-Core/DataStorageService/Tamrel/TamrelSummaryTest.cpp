@@ -125,7 +125,7 @@ TEST_F(TamrelSummary, KeysWithoutSummariesAndShortCollectionsFail) {
   EXPECT_EQ(CodeOf([&] { held->GetSummaryContainer(SummaryKey(), bBuiltByScan); }), TAMREL_ERR_SPLIT);
 }
 
-TEST_F(TamrelSummary, CacheOutlivesRereadingAndTakesUpDirectAdds) {
+TEST_F(TamrelSummary, CacheIsGatheredAgainAfterRereadingAndTakesUpDirectAdds) {
   const std::vector<SSummaryCase> vecCases = SummaryCases();
   const std::string strPath = WriteBlocks(m_dir / "analysis.zel", vecCases[0].vecBlocks);
   bool bBuiltByScan = false;
@@ -138,7 +138,11 @@ TEST_F(TamrelSummary, CacheOutlivesRereadingAndTakesUpDirectAdds) {
     }
     EXPECT_TRUE(reading->RereadSessions());
     EXPECT_EQ(reading->FindUniqueIDs(Key(DATABLOCK_ANALYSIS_DATA_SUMMARY, {5, 0, OptionalLong::Wildcard(), ITEM_SUMMARY, MODULE})).size(), 4u);
-    EXPECT_EQ(reading->GetSummaryContainer(SummaryKey(), bBuiltByScan), binBefore);
+    // What the sessions hold now, as a container opened afresh answers: a reader that shares
+    // this container later must not be handed the summaries of before.
+    const CBinary binAfter = reading->GetSummaryContainer(SummaryKey(), bBuiltByScan);
+    EXPECT_NE(binAfter, binBefore);
+    EXPECT_EQ(binAfter, CTamrel(strPath, true).GetSummaryContainer(SummaryKey(), bBuiltByScan));
   }
 
   // A block added through the container itself joins every answer that a fresh build would
