@@ -58,8 +58,10 @@ private:
 };
 
 CSpareArrays& SpareArrays() {
-  static CSpareArrays s_spares;
-  return s_spares;
+  // Never destroyed: spectrum data may still be let go while statics are torn down (a reader
+  // thread ending after main, an interpreter closing its objects last).
+  static CSpareArrays* s_pSpares = new CSpareArrays;
+  return *s_pSpares;
 }
 
 }  // namespace
