@@ -66,7 +66,9 @@ TEST(OpenRefusalTest, AnalysisFolderFoundBelowIsNamed) {
   dir.WriteFile("batch/day1/notes/readme.txt", "x");
   dir.WriteFile("batch/day1/run.d/analysis.zel", "x");
   const SRun run = RunTool({"info", dir / "batch"});
-  EXPECT_NE(run.strErr.find("day1/run.d does, and may be the analysis meant."), std::string::npos) << run.strErr;
+  // Named with the platform's separator, as every path the tool prints.
+  const std::string strBelow = (std::filesystem::path("day1") / "run.d").make_preferred().string();
+  EXPECT_NE(run.strErr.find(strBelow + " does, and may be the analysis meant."), std::string::npos) << run.strErr;
 }
 
 // Converting says it as the other commands do, under the input it concerns, and still converts
