@@ -121,8 +121,9 @@ void CZelSpecCollection::BuildIndex() {
     }
   }
 
-  if (m_vecIndex.size() == 1) {
+  if (m_vecIndex.size() == 1 && m_analysisRecord.m_nStatus != Tamrel::ANALYSIS_STATUS_RUNNING) {
     // A lone spectrum with profile data is a profile-only acquisition: no line data, no time.
+    // While the acquisition runs, a lone spectrum is only the first one so far.
     SZelSpectrumIndexEntry& entry = m_vecIndex.front();
     const CBinary binProfile = Tamrel::ReadDataItem(
         *m_spTamrel, {entry.m_nAnalysisIdLow, entry.m_nAnalysisIdHigh, entry.m_nSpectrumNumber,

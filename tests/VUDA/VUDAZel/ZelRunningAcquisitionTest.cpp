@@ -152,6 +152,24 @@ void ExpectEveryCountedSpectrumWhole(CCollectionProbe& probe, const std::string&
 
 // The session an acquisition is writing has no directory yet. A spectrum is counted only once its
 // blocks are all on disk, so that no spectrum reads as empty first and as data a moment later.
+// The first spectrum of a running acquisition, read before any other is written, is not taken
+// for the lone spectrum of a profile-only acquisition: it keeps its line data and its time.
+TEST(ZelRunningAcquisitionTest, FirstSpectrumOfARunningAcquisitionKeepsItsLineAndTime) {
+  ZENIT::TEST::CTempDir temp;
+  const std::string strDirectory = temp / "running.d";
+  ZELWRITER::SAnalysisSettings settings = SmallSpectra(ZELWRITER::SUMMARY_FORMAT_4, ZELWRITER::ESummaryBlocks::Modern);
+  settings.eProfile = ZELWRITER::EProfileCoding::Plain;
+  ZELWRITER::CAnalysisWriter writer(strDirectory, settings, true, false);
+  writer.CloseSession();
+  writer.WriteSpectra(1);
+  writer.CloseSession();
+  CCollectionProbe probe(strDirectory);
+  ASSERT_EQ(probe.Count(), 1);
+  const auto vecEntries = probe.Entries();
+  EXPECT_FALSE(vecEntries[0].m_bProfileOnly);
+  EXPECT_GT(vecEntries[0].m_dRetentionTime, 0.0);
+}
+
 TEST(ZelRunningAcquisitionTest, CountsASpectrumOnlyOnceAllItsBlocksAreWritten) {
   ZENIT::TEST::CTempDir temp;
   const std::string strDirectory = temp / "running.d";
