@@ -44,14 +44,7 @@ int RunChromatogram(const std::vector<std::string>& vecArgs, std::ostream& out, 
     CJsonWriter json(out);
     json.BeginObject();
     json.Member("chromatogram", trace.strName);
-    json.Key("scan");
-    json.BeginArray();
-    for (int32_t nIndex : trace.vecIndex) json.Integer(int64_t{nIndex} + 1);
-    json.EndArray();
-    json.Key("retention_time");
-    json.NumberArray(trace.vecRetentionTime);
-    json.Key("intensity");
-    json.NumberArray(trace.vecIntensity);
+    WriteTraceMembers(json, trace);
     json.EndObject();
     json.Finish();
   } else {

@@ -2,6 +2,7 @@
 
 #include "batch/OrderedWork.h"
 #include "query/SelectionOptions.h"
+#include "tools/pelidor/JsonWriter.h"
 #include "tools/pelidor/PelidorConstants.h"
 
 namespace ZENIT::PELIDOR {
@@ -25,6 +26,17 @@ QUERY::SQueryRun QueryRunOf(const SArguments& arguments) {
   run.nMode = arguments.Has(OPTION_PROFILE) ? QUERY::QUERY_MODE_PROFILE : QUERY::QUERY_MODE_LINE;
   run.nThreads = arguments.PositiveNumber(OPTION_THREADS, BATCH::DefaultThreadCount());
   return run;
+}
+
+void WriteTraceMembers(CJsonWriter& json, const QUERY::STrace& trace) {
+  json.Key("scan");
+  json.BeginArray();
+  for (int32_t nIndex : trace.vecIndex) json.Integer(int64_t{nIndex} + 1);
+  json.EndArray();
+  json.Key("retention_time");
+  json.NumberArray(trace.vecRetentionTime);
+  json.Key("intensity");
+  json.NumberArray(trace.vecIntensity);
 }
 
 }  // namespace ZENIT::PELIDOR

@@ -7,6 +7,7 @@
 
 #include "query/QueryError.h"
 #include "query/QueryRun.h"
+#include "query/Trace.h"
 #include "tools/pelidor/Command.h"
 #include "tools/pelidor/CommandLine.h"
 
@@ -27,6 +28,11 @@ EOutputFormat OutputFormatOf(const SArguments& arguments);
 
 // The spectra and arrays a query reads: the selection options, --profile and --threads.
 QUERY::SQueryRun QueryRunOf(const SArguments& arguments);
+
+class CJsonWriter;
+// A trace's points as the members "scan" (counted from 1), "retention_time" and "intensity" of
+// the JSON object being written.
+void WriteTraceMembers(CJsonWriter& json, const QUERY::STrace& trace);
 
 // Runs fn; a query's refusal of a value the user gave becomes a usage error (exit 64) with the
 // same text.

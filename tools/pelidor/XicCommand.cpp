@@ -84,14 +84,7 @@ void WriteJson(std::ostream& out, const std::vector<STrace>& vecTraces, const st
     json.Member("target", trace.strName);
     json.Member("mz", target.dMz);
     json.Member("tol", target.tolerance.Text());
-    json.Key("scan");
-    json.BeginArray();
-    for (int32_t nIndex : trace.vecIndex) json.Integer(int64_t{nIndex} + 1);
-    json.EndArray();
-    json.Key("retention_time");
-    json.NumberArray(trace.vecRetentionTime);
-    json.Key("intensity");
-    json.NumberArray(trace.vecIntensity);
+    WriteTraceMembers(json, trace);
     json.EndObject();
   }
   json.EndArray();
