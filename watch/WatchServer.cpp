@@ -32,6 +32,8 @@ constexpr size_t SPARE_THREADS = 8;
 // Bodies are refused beyond this: nothing served takes one.
 constexpr size_t MAX_BODY = 1024;
 constexpr time_t IDLE_CHECK_MICROSECONDS = 100000;
+// How long a stop waits for the streams to write their end.
+constexpr auto STREAM_END_WAIT = std::chrono::seconds(2);
 
 bool IsLoopback(const std::string& strAddress) {
   return strAddress == "127.0.0.1" || strAddress == "::1" || strAddress == "localhost";
@@ -71,13 +73,19 @@ struct CWatchServer::SImpl {
     uint64_t nHealthSent = 0;
     bool bStarted = false;
   };
-  // Counts a stream for as long as its provider exists, however the connection ends.
+  // Counts a stream until it has ended: written its end or failed a write, or, however the
+  // connection ended, until its provider is gone. The library may keep a provider that is done
+  // for as long as the connection stays open, so its end is counted where it happens.
   struct SStreamSlot {
     explicit SStreamSlot(std::atomic<size_t>& n) : rnStreams(n) {}
-    ~SStreamSlot() { --rnStreams; }
+    ~SStreamSlot() { End(); }
     SStreamSlot(const SStreamSlot&) = delete;
     SStreamSlot& operator=(const SStreamSlot&) = delete;
+    void End() {
+      if (!bEnded.exchange(true)) --rnStreams;
+    }
     std::atomic<size_t>& rnStreams;
+    std::atomic<bool> bEnded{false};
   };
 
   bool HasNews(const SStream& stream) const {
@@ -132,6 +140,9 @@ struct CWatchServer::SImpl {
       if (nHeld <= analysis.Count()) spStream->nSent = nHeld;
     }
     response.set_header("Cache-Control", "no-store");
+    // A stream's connection serves nothing after it: closed when the stream ends, it cannot take
+    // the page's reconnection while the server stops, only to cut it off half-answered.
+    response.set_header("Connection", "close");
     response.set_chunked_content_provider(
         "text/event-stream; charset=utf-8",
         [this, spSlot, spStream](size_t, httplib::DataSink& sink) {
@@ -140,9 +151,12 @@ struct CWatchServer::SImpl {
             // Stopping: the stream ends properly, so the page sees an end, not a broken answer,
             // and reconnects.
             sink.done();
+            spSlot->End();
             return true;
           }
-          return sink.write(strEvents.data(), strEvents.size());
+          if (sink.write(strEvents.data(), strEvents.size())) return true;
+          spSlot->End();
+          return false;
         });
   }
 
@@ -267,6 +281,12 @@ void CWatchServer::Stop() {
   impl.cvNews.notify_all();
   if (!impl.bStarted) return;
   impl.bStarted = false;
+  // Each stream ends itself with its closing chunk, so that a page sees a stream that ended,
+  // not a broken answer. Stopping the server first would cut the streams that have not yet
+  // woken to write it. A client that takes nothing is not waited for long: the stop cuts it.
+  const auto deadline = std::chrono::steady_clock::now() + STREAM_END_WAIT;
+  while (impl.nStreams.load() > 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   impl.server.stop();
   if (impl.thread.joinable()) impl.thread.join();
 }
