@@ -10,6 +10,16 @@
 
 namespace ZENIT::PLATFORM {
 
+// The algorithm of the name, fetched from OpenSSL's providers once for the process. An
+// algorithm named by EVP_md5() and the like is looked up again, under a lock every thread shares,
+// by each digest made with it: for the many small blocks of a file that cost as much as hashing
+// them, and kept reading threads waiting on each other. Never freed: it lives as long as the
+// process uses it.
+inline const EVP_MD* FetchedAlgorithm(const char* pszName, const EVP_MD* pLegacy) {
+  const EVP_MD* pFetched = EVP_MD_fetch(nullptr, pszName, nullptr);
+  return pFetched != nullptr ? pFetched : pLegacy;
+}
+
 class CEvpHash {
 public:
   explicit CEvpHash(const EVP_MD* pAlgorithm) : m_pAlgorithm(pAlgorithm), m_pContext(EVP_MD_CTX_new()) {

@@ -3,8 +3,17 @@
 
 namespace ZENIT::PLATFORM {
 
+namespace {
+
+const EVP_MD* Algorithm() {
+  static const EVP_MD* const s_pAlgorithm = FetchedAlgorithm("MD5", EVP_md5());
+  return s_pAlgorithm;
+}
+
+}  // namespace
+
 struct CMd5::SImpl : CEvpHash {
-  SImpl() : CEvpHash(EVP_md5()) {}
+  SImpl() : CEvpHash(Algorithm()) {}
 };
 
 CMd5::CMd5() : m_pImpl(std::make_unique<SImpl>()) {}
@@ -20,7 +29,7 @@ Md5Digest CMd5::Final() {
 
 Md5Digest CMd5::Digest(const void* pData, size_t n) {
   Md5Digest digest{};
-  CEvpHash::Digest(EVP_md5(), pData, n, digest.data());
+  CEvpHash::Digest(Algorithm(), pData, n, digest.data());
   return digest;
 }
 

@@ -3,8 +3,17 @@
 
 namespace ZENIT::PLATFORM {
 
+namespace {
+
+const EVP_MD* Algorithm() {
+  static const EVP_MD* const s_pAlgorithm = FetchedAlgorithm("SHA1", EVP_sha1());
+  return s_pAlgorithm;
+}
+
+}  // namespace
+
 struct CSha1::SImpl : CEvpHash {
-  SImpl() : CEvpHash(EVP_sha1()) {}
+  SImpl() : CEvpHash(Algorithm()) {}
 };
 
 CSha1::CSha1() : m_pImpl(std::make_unique<SImpl>()) {}
@@ -20,7 +29,7 @@ Sha1Digest CSha1::Final() {
 
 Sha1Digest CSha1::Digest(const void* pData, size_t n) {
   Sha1Digest digest{};
-  CEvpHash::Digest(EVP_sha1(), pData, n, digest.data());
+  CEvpHash::Digest(Algorithm(), pData, n, digest.data());
   return digest;
 }
 

@@ -113,7 +113,7 @@ public:
   bool HasOwnBlock() const noexcept { return m_bHasOwnBlock; }
   const ZENIT::ZRL::GENERIC::CVersionNumber& GetVersion() const noexcept { return m_version; }
 
-private:
+  // An exact (type, options) key as the maps hold it; the session index keys on it too.
   struct SExactKey {
     int32_t nType;
     uint32_t nFlags;  // absent and wildcard bits only
@@ -125,6 +125,8 @@ private:
   };
   static SExactKey KeyOf(const DirEntry& entry) noexcept;
   static SExactKey KeyOf(const CSearchOptions& key) noexcept;
+
+private:
 
   void Index(uint32_t nIndex);
   void BuildMaps();

@@ -7,6 +7,7 @@
 
 #include "ZODS-Core/DataStorageService/Tamrel/ContainerList.h"
 #include "ZODS-Core/DataStorageService/Tamrel/OldSession.h"
+#include "ZODS-Core/DataStorageService/Tamrel/SessionIndex.h"
 #include "ZODS-Core/DataStorageService/Tamrel/TamrelDiagnostics.h"
 #include "ZODS-Core/DataStorageService/Tamrel/TamrelFormat.h"
 #include "ZODS-Core/DataStorageService/Tamrel/WriteSession.h"
@@ -83,7 +84,7 @@ CTamrel::CTamrel(const std::string& strPath, bool bMustExist, EAccess eAccess)
     : CTamrel(strPath, bMustExist, eAccess, false) {}
 
 CTamrel::CTamrel(const std::string& strPath, bool bMustExist, EAccess eAccess, bool bCreate)
-    : m_strPath(strPath), m_eAccess(eAccess),
+    : m_strPath(strPath), m_eAccess(eAccess), m_pSessionIndex(std::make_unique<CSessionIndex>()),
       m_newDirectoryVersion(DIRECTORY_V30_MAJOR, DIRECTORY_V30_MINOR) {
   Open(bMustExist, bCreate);
 }
@@ -163,7 +164,31 @@ void CTamrel::ReadFileHeader() {
 }
 
 void CTamrel::AppendSession(std::unique_ptr<CSession> pSession) {
+  if (pSession.get() != m_pWriteSession) m_pSessionIndex->Add(*pSession);
   m_vecSessions.push_back(std::move(pSession));
+}
+
+const CTamrel::CSession* CTamrel::SessionHolding(uint32_t nUniqueID) const {
+  uint32_t nPosition = 0;
+  uint32_t nSpace = 0;
+  const CSession* pNamed = m_pSessionIndex->Find(nUniqueID);
+  if (pNamed != nullptr && pNamed->GetDirectory().Locate(nUniqueID, nPosition, nSpace)) return pNamed;
+  // With every session indexed, an ID the index lacks is nowhere.
+  if (pNamed == nullptr && m_pWriteSession == nullptr) return nullptr;
+  for (const auto& pSession : m_vecSessions) {
+    if (pSession->GetDirectory().Locate(nUniqueID, nPosition, nSpace)) return pSession.get();
+  }
+  return nullptr;
+}
+
+const CTamrel::CSession* CTamrel::SessionHolding(const CSearchOptions& exactKey) const {
+  const CSession* pNamed = m_pSessionIndex->Find(exactKey);
+  if (pNamed != nullptr && pNamed->GetDirectory().FindExact(exactKey) != nullptr) return pNamed;
+  if (pNamed == nullptr && m_pWriteSession == nullptr) return nullptr;
+  for (const auto& pSession : m_vecSessions) {
+    if (pSession->GetDirectory().FindExact(exactKey) != nullptr) return pSession.get();
+  }
+  return nullptr;
 }
 
 bool CTamrel::ReadSessions() {
@@ -251,6 +276,7 @@ bool CTamrel::RereadSessions() {
   RecordFileStatus("CTamrel::RereadSessions");
   EnsureOpen(false);
   m_vecSessions.clear();
+  m_pSessionIndex->Clear();
   {
     // The summaries gathered from the sessions read before; the next reader of them (a reader
     // opened later in this process shares this container) gathers them again from what is on
@@ -294,11 +320,11 @@ bool CTamrel::ReadData(uint32_t& nPosition, void* pBuffer, uint32_t n) const {
 
 const CTamrel::CSession& CTamrel::FindSession(uint32_t nUniqueID) const {
   const CSharedUse use(m_lock);
-  for (const auto& pSession : m_vecSessions) {
-    uint32_t nPosition = 0;
-    uint32_t nSpace = 0;
-    if (pSession->FindID(nUniqueID, nPosition, nSpace)) return *pSession;
-  }
+  uint32_t nPosition = 0;
+  uint32_t nSpace = 0;
+  // FindID checks the block's header on disk too.
+  if (const CSession* pSession = SessionHolding(nUniqueID); pSession && pSession->FindID(nUniqueID, nPosition, nSpace))
+    return *pSession;
   Throw(TAMREL_ERR_NOT_FOUND, "unique ID " + Dec(nUniqueID), __LINE__);
 }
 
@@ -309,28 +335,24 @@ CTamrel::CSession& CTamrel::FindSessionForChange(uint32_t nUniqueID) {
 CTamrel::SDataBlock CTamrel::ReadDataBlock(uint32_t nUniqueID) const {
   const CSharedUse use(m_lock);
   SDataBlock block;
-  for (const auto& pSession : m_vecSessions) {
-    if (pSession->ReadDataBlockByID(nUniqueID, block)) return block;
-  }
+  if (const CSession* pSession = SessionHolding(nUniqueID); pSession && pSession->ReadDataBlockByID(nUniqueID, block))
+    return block;
   Throw(TAMREL_ERR_NOT_FOUND, "unique ID " + Dec(nUniqueID), __LINE__);
 }
 
 bool CTamrel::IsInUnfinishedSession(uint32_t nUniqueID) const {
   const CSharedUse use(m_lock);
-  for (const auto& pSession : m_vecSessions) {
-    uint32_t nPosition = 0;
-    uint32_t nSpace = 0;
-    if (pSession->FindID(nUniqueID, nPosition, nSpace)) return pSession->IsUnfinished();
-  }
-  return false;
+  uint32_t nPosition = 0;
+  uint32_t nSpace = 0;
+  const CSession* pSession = SessionHolding(nUniqueID);
+  return pSession != nullptr && pSession->FindID(nUniqueID, nPosition, nSpace) && pSession->IsUnfinished();
 }
 
 uint32_t CTamrel::GetLastIDOfSession(uint32_t nUniqueID) const {
   const CSharedUse use(m_lock);
-  for (const auto& pSession : m_vecSessions) {
-    uint32_t nPosition = 0;
-    uint32_t nSpace = 0;
-    if (!pSession->FindID(nUniqueID, nPosition, nSpace)) continue;
+  uint32_t nPosition = 0;
+  uint32_t nSpace = 0;
+  if (const CSession* pSession = SessionHolding(nUniqueID); pSession && pSession->FindID(nUniqueID, nPosition, nSpace)) {
     // By position, not entry order: a block rewritten in place keeps its entry where it was.
     const auto& vecEntries = pSession->GetDirectory().GetEntries();
     const auto itLast = std::max_element(vecEntries.begin(), vecEntries.end(), [](const auto& a, const auto& b) {
@@ -358,9 +380,7 @@ std::vector<uint32_t> CTamrel::FindUniqueIDs(const CSearchOptions& key) const {
 uint32_t CTamrel::FindUniqueID(const CSearchOptions& key, bool bMustExist) const {
   const CSharedUse use(m_lock);
   if (key.IsExactKey()) {
-    for (const auto& pSession : m_vecSessions) {
-      if (const auto* pEntry = pSession->GetDirectory().FindExact(key)) return pEntry->m_nUniqueID;
-    }
+    if (const CSession* pSession = SessionHolding(key)) return pSession->GetDirectory().FindExact(key)->m_nUniqueID;
   } else {
     uint32_t nFound = 0;
     bool bAny = false;
@@ -555,6 +575,11 @@ void CTamrel::RewriteDataBlock(uint32_t nOldUniqueID, int32_t nType, uint32_t nN
   WriteBlockAt(nPosition, header, binData);
   session.m_directory.Change(nOldUniqueID, nType, nNewUniqueID, nAttributes, arrOptions,
                              static_cast<uint32_t>(nRoom));
+  // The session being written is not indexed; it is read back, and indexed, when it is closed.
+  if (&session != m_pWriteSession) {
+    if (const CDirectory::DirEntry* pChanged = session.m_directory.FindEntry(nNewUniqueID))
+      m_pSessionIndex->Changed(session, nNewUniqueID, *pChanged);
+  }
 
   if (&session == m_pWriteSession) {
     m_pWriteSession->InvalidateChecksum();

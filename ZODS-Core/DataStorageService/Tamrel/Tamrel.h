@@ -44,6 +44,7 @@ public:
   class COldSession;
   class CWriteSession;
   class CDirectory;
+  class CSessionIndex;
 
   // A search key: a type and five option values, each part optional. Option flags as in a
   // directory entry: bit k says option k+1 is absent, bit 8+k that it is a wildcard.
@@ -300,6 +301,10 @@ private:
   void WriteFileHeader();
   void WriteChecksum();
   CSession& FindSessionForChange(uint32_t nUniqueID);
+  // The first session in file order whose directory holds the ID, or the exact key's entry;
+  // nullptr when none does. Under m_lock.
+  const CSession* SessionHolding(uint32_t nUniqueID) const;
+  const CSession* SessionHolding(const CSearchOptions& exactKey) const;
   [[noreturn]] void Throw(uint32_t nCode, const std::string& strText, int32_t nLine) const;
 
   std::string m_strPath;
@@ -325,6 +330,7 @@ private:
   bool m_bRepaired = false;
   std::vector<std::unique_ptr<CSession>> m_vecSessions;
   CWriteSession* m_pWriteSession = nullptr;  // one of m_vecSessions while a session is written
+  std::unique_ptr<CSessionIndex> m_pSessionIndex;  // of the sessions read from the file
   std::atomic<bool> m_bWriting{false};       // m_pWriteSession is set; for FlushFiles
   ZENIT::ZRL::GENERIC::CVersionNumber m_newDirectoryVersion;
   std::mutex m_mutexSummaries;  // taken inside m_lock
