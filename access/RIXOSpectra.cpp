@@ -28,11 +28,15 @@ bool IsWhitelisted(const std::string& strName) {
 // The client parameter of a whitelisted entry, or nothing for a value of another kind (not set,
 // an integer): an integer ion polarity is a code clients could not read.
 std::unique_ptr<ISingleParameter> MakeClientParameter(const CParameter& parameter) {
-  const std::string strDisplayName = parameter.GetAttribute(ATTRIBUTE_DISPLAY_NAME);
-  if (!IsWhitelisted(parameter.GetAttribute(ATTRIBUTE_INTERNAL_NAME)) && !IsWhitelisted(strDisplayName))
-    return nullptr;
+  static const std::string s_strNone;
+  const auto Attribute = [&](const char* pszKey) -> const std::string& {
+    const std::string* pValue = parameter.FindAttribute(pszKey);
+    return pValue != nullptr ? *pValue : s_strNone;
+  };
+  const std::string& strDisplayName = Attribute(ATTRIBUTE_DISPLAY_NAME);
+  if (!IsWhitelisted(Attribute(ATTRIBUTE_INTERNAL_NAME)) && !IsWhitelisted(strDisplayName)) return nullptr;
   if (!parameter.IsSet()) return nullptr;
-  const std::string strGroup = parameter.GetAttribute(ATTRIBUTE_GROUP);
+  const std::string& strGroup = Attribute(ATTRIBUTE_GROUP);
   if (const std::string* pText = parameter.Get<std::string>())
     return std::make_unique<CSingleParameter>(strDisplayName, strGroup, *pText);
   if (const float* pNumber = parameter.Get<float>())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "VUDA/VUDAGeneric/Any.h"
@@ -19,7 +20,9 @@ public:
   CAttribMap<std::string>& Attributes() noexcept { return m_attributes; }
   const CAttribMap<std::string>& Attributes() const noexcept { return m_attributes; }
   // A missing attribute reads as an empty text.
-  std::string GetAttribute(const std::string& strKey) const { return m_attributes.GetAttribute(strKey); }
+  std::string GetAttribute(std::string_view svKey) const { return m_attributes.GetAttribute(svKey); }
+  // The attribute where it lies, nullptr when missing: for readers that only look.
+  const std::string* FindAttribute(std::string_view svKey) const { return m_attributes.FindAttribute(svKey); }
   void SetAttribute(const std::string& strKey, std::string strValue) {
     m_attributes.SetAttribute(strKey, std::move(strValue));
   }

@@ -1,5 +1,6 @@
 #include "VUDA/VUDAZel/ZelVarTab.h"
 
+#include <algorithm>
 #include <bit>
 #include <memory>
 #include <mutex>
@@ -92,18 +93,20 @@ bool CZelVarTab::MakeParameter(const CGenericVarTab& table, const SVariableValue
 
   std::string strText = ZEL::MakeValueText(*pEntry, number);
   CParameter made;
+  made.Attributes().Reserve(7);
   // Clients see an enumerated variable's text in place of its number.
   if (!pEntry->m_vecEnumKeys.empty()) made.SetValue(strText);
   else if (number.bFloat) made.SetValue(number.fValue);
   else made.SetValue(static_cast<long>(number.nValue));
 
+  // Set in the order of their names, so that each goes to the end of the attributes.
   std::string strGroup = table.GetGroupName(pEntry->m_nGroupIndex);
-  made.SetAttribute(ATTR_GROUP, strGroup.empty() ? GROUP_OTHER : std::move(strGroup));
   made.SetAttribute(ATTR_DESCRIPTION, pEntry->m_strDescription);
-  made.SetAttribute(ATTR_UNIT, pEntry->m_strUnit);
   made.SetAttribute(ATTR_DISPLAY_NAME, pEntry->m_strDisplayName);
+  made.SetAttribute(ATTR_GROUP, strGroup.empty() ? GROUP_OTHER : std::move(strGroup));
   made.SetAttribute(ATTR_INTERNAL_NAME, pEntry->m_strInternalName);
   made.SetAttribute(ATTR_SIMPLE_INDEX, std::to_string(pair.nVariableId));
+  made.SetAttribute(ATTR_UNIT, pEntry->m_strUnit);
   made.SetAttribute(ATTR_VALUE, std::move(strText));
   parameter = std::move(made);
   return true;
@@ -118,15 +121,21 @@ CZelVarTab::CZelVarTab(CSharedTamrel spTamrel, const SZelSpectrumIndexEntry& ent
       Tamrel::ReadDataItem(*m_spTamrel, ItemKey(m_entry, m_entry.m_nSpectrumNumber, Tamrel::ITEM_LINE_SPECTRUM));
   if (!binLine.IsEmpty()) {
     const ZEL::CLinePayloadReader line(binLine, "CZelVarTab::CZelVarTab", SOURCE_UNIT_ZEL_VAR_TAB);
-    for (const SVariableValuePair& pair : line.GetVariableValues()) {
+    // Ordered by ID before the parameters are made: stably, so that of an ID given twice the
+    // first value stays. (Whether a pair makes a parameter depends on its ID alone.)
+    std::vector<SVariableValuePair> vecPairs = line.GetVariableValues();
+    std::stable_sort(vecPairs.begin(), vecPairs.end(),
+                     [](const auto& a, const auto& b) { return a.nVariableId < b.nVariableId; });
+    vecPairs.erase(std::unique(vecPairs.begin(), vecPairs.end(),
+                               [](const auto& a, const auto& b) { return a.nVariableId == b.nVariableId; }),
+                   vecPairs.end());
+    m_vecParameters.reserve(vecPairs.size());
+    for (const SVariableValuePair& pair : vecPairs) {
       CParameter parameter;
-      if (MakeParameter(table, pair, parameter)) m_mapParameters.emplace(pair.nVariableId, std::move(parameter));
+      if (MakeParameter(table, pair, parameter)) m_vecParameters.emplace_back(pair.nVariableId, std::move(parameter));
     }
   }
-
-  m_nCount = static_cast<int32_t>(m_mapParameters.size());
-  m_vecByPosition.reserve(m_mapParameters.size());
-  for (const auto& [nId, parameter] : m_mapParameters) m_vecByPosition.push_back(&parameter);
+  m_nCount = static_cast<int32_t>(m_vecParameters.size());
 }
 
 CRetCode CZelVarTab::GetParameterCount(int32_t& nCount) {
@@ -141,7 +150,7 @@ CRetCode CZelVarTab::GetParameterAt(CParameter& parameter, int32_t nPosition) {
     ReportException(CVUDAInvalidIndex(MSG_INDEX_INVALID, SOURCE_UNIT_ZEL_VAR_TAB, __LINE__, VUDAERR_PARAMETER_INDEX),
                     SEVERITY_WARNING);
   } else {
-    parameter = *m_vecByPosition[static_cast<size_t>(nPosition)];
+    parameter = m_vecParameters[static_cast<size_t>(nPosition)].second;
   }
   return GetCurrentRetCode();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "VUDA/VUDAGeneric/IVarTab.h"
@@ -25,7 +25,7 @@ namespace ZENIT::VUDA::READ {
 class CZelVarTab : public IVarTab {
 public:
   CZelVarTab(CSharedTamrel spTamrel, const SZelSpectrumIndexEntry& entry);
-  CZelVarTab(const CZelVarTab&) = delete;  // positions point into the map
+  CZelVarTab(const CZelVarTab&) = delete;
   CZelVarTab& operator=(const CZelVarTab&) = delete;
 
   CRetCode GetParameterCount(int32_t& nCount) override;
@@ -42,10 +42,9 @@ public:
 private:
   CSharedTamrel m_spTamrel;
   SZelSpectrumIndexEntry m_entry;
-  std::map<uint32_t, CParameter> m_mapParameters;
+  // By ascending variable ID; the first value of an ID that comes twice.
+  std::vector<std::pair<uint32_t, CParameter>> m_vecParameters;
   int32_t m_nCount = 0;
-  // The map's parameters in key order, so that a position is found without walking the map.
-  std::vector<const CParameter*> m_vecByPosition;
 };
 
 }  // namespace ZENIT::VUDA::READ

@@ -27,8 +27,11 @@ constexpr double ENUM_FLOAT_TOLERANCE = 0.001;
 // Formats the arguments with a format whose conversions take exactly those argument types.
 template <class... TArgs>
 std::string Format(const char* szFormat, TArgs... args) {
-  const int nLength = std::snprintf(nullptr, 0, szFormat, args...);
+  // Most texts fit the first attempt; a longer one is written again at its measured length.
+  char arrShort[64];
+  const int nLength = std::snprintf(arrShort, sizeof arrShort, szFormat, args...);
   if (nLength <= 0) return {};
+  if (static_cast<size_t>(nLength) < sizeof arrShort) return std::string(arrShort, static_cast<size_t>(nLength));
   std::vector<char> vecBuffer(static_cast<size_t>(nLength) + 1);
   std::snprintf(vecBuffer.data(), vecBuffer.size(), szFormat, args...);
   return std::string(vecBuffer.data(), static_cast<size_t>(nLength));
