@@ -11,6 +11,18 @@ void CTamrel::CSessionIndex::Name(Map& map, const Key& key, const CSession& sess
 }
 
 void CTamrel::CSessionIndex::Add(const CSession& session) {
+  if (m_bActive) {
+    Index(session);
+    return;
+  }
+  m_vecWaiting.push_back(&session);
+  if (m_vecWaiting.size() < INDEXED_FROM) return;
+  for (const CSession* pSession : m_vecWaiting) Index(*pSession);
+  m_vecWaiting.clear();
+  m_bActive = true;
+}
+
+void CTamrel::CSessionIndex::Index(const CSession& session) {
   const CDirectory& directory = session.GetDirectory();
   m_mapByID.reserve(m_mapByID.size() + directory.GetEntryCount() + 1);
   for (const CDirectory::DirEntry& entry : directory.GetEntries()) {
@@ -24,9 +36,12 @@ void CTamrel::CSessionIndex::Add(const CSession& session) {
 void CTamrel::CSessionIndex::Clear() noexcept {
   m_mapByID.clear();
   m_mapByKey.clear();
+  m_vecWaiting.clear();
+  m_bActive = false;
 }
 
 void CTamrel::CSessionIndex::Changed(const CSession& session, uint32_t nUniqueID, const CDirectory::DirEntry& entry) {
+  if (!m_bActive) return;
   Name(m_mapByID, nUniqueID, session);
   Name(m_mapByKey, CDirectory::KeyOf(entry), session);
 }

@@ -174,7 +174,7 @@ const CTamrel::CSession* CTamrel::SessionHolding(uint32_t nUniqueID) const {
   const CSession* pNamed = m_pSessionIndex->Find(nUniqueID);
   if (pNamed != nullptr && pNamed->GetDirectory().Locate(nUniqueID, nPosition, nSpace)) return pNamed;
   // With every session indexed, an ID the index lacks is nowhere.
-  if (pNamed == nullptr && m_pWriteSession == nullptr) return nullptr;
+  if (pNamed == nullptr && m_pSessionIndex->IsActive() && m_pWriteSession == nullptr) return nullptr;
   for (const auto& pSession : m_vecSessions) {
     if (pSession->GetDirectory().Locate(nUniqueID, nPosition, nSpace)) return pSession.get();
   }
@@ -184,7 +184,7 @@ const CTamrel::CSession* CTamrel::SessionHolding(uint32_t nUniqueID) const {
 const CTamrel::CSession* CTamrel::SessionHolding(const CSearchOptions& exactKey) const {
   const CSession* pNamed = m_pSessionIndex->Find(exactKey);
   if (pNamed != nullptr && pNamed->GetDirectory().FindExact(exactKey) != nullptr) return pNamed;
-  if (pNamed == nullptr && m_pWriteSession == nullptr) return nullptr;
+  if (pNamed == nullptr && m_pSessionIndex->IsActive() && m_pWriteSession == nullptr) return nullptr;
   for (const auto& pSession : m_vecSessions) {
     if (pSession->GetDirectory().FindExact(exactKey) != nullptr) return pSession.get();
   }
