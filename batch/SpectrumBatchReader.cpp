@@ -1,5 +1,6 @@
 #include "batch/SpectrumBatchReader.h"
 
+#include <atomic>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -12,9 +13,11 @@ namespace {
 
 using namespace CORVANEACCESS;
 
-// One worker's own analysis and spectra objects, released whichever way the worker ends.
+// One worker's own analysis and spectra objects, released whichever way the worker ends; or
+// the spectra object a caller lent, which stays the caller's.
 class CWorkerAccess {
 public:
+  explicit CWorkerAccess(ISpectra& lent) : m_pAnalysis(nullptr), m_pSpectra(&lent) {}
   explicit CWorkerAccess(const std::string& strPath) : m_pAnalysis(CreateAnalysisAccess(strPath)) {
     try {
       m_pSpectra = m_pAnalysis->GetSpectraInterface();
@@ -53,7 +56,10 @@ int DefaultThreadCount() noexcept {
 }
 
 CSpectrumBatchReader::CSpectrumBatchReader(std::string strPath, int nThreads)
-    : m_strPath(std::move(strPath)), m_nThreads(nThreads < 1 ? 1 : nThreads) {}
+    : CSpectrumBatchReader(std::move(strPath), nThreads, nullptr) {}
+
+CSpectrumBatchReader::CSpectrumBatchReader(std::string strPath, int nThreads, ISpectra* pLentSpectra)
+    : m_strPath(std::move(strPath)), m_nThreads(nThreads < 1 ? 1 : nThreads), m_pLentSpectra(pLentSpectra) {}
 
 void CSpectrumBatchReader::Read(int32_t nFirst, int32_t nEnd, int nMode,
                                 const std::function<void(const SBatchSpectrum&)>& fnVisit) const {
@@ -78,8 +84,10 @@ void CSpectrumBatchReader::Read(const std::vector<int32_t>& vecIndices, int nMod
 void CSpectrumBatchReader::ReadItems(int64_t nCount, const std::function<int32_t(int64_t)>& fnIndexOf, int nMode,
                                      const std::function<void(SBatchSpectrum&)>& fnReduce,
                                      const std::function<void(const SBatchSpectrum&)>& fnVisit) const {
+  std::atomic<bool> bLentTaken{m_pLentSpectra == nullptr};
   RunInOrder<SBatchSpectrum>(
-      nCount, m_nThreads, [&] { return CWorkerAccess(m_strPath); },
+      nCount, m_nThreads,
+      [&] { return bLentTaken.exchange(true) ? CWorkerAccess(m_strPath) : CWorkerAccess(*m_pLentSpectra); },
       [&](CWorkerAccess& access, int64_t nItem, SBatchSpectrum& spectrum) {
         ISpectra& spectra = access.Spectra();
         const int32_t nIndex = fnIndexOf(nItem);

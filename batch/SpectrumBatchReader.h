@@ -7,6 +7,10 @@
 
 #include "batch/OrderedWork.h"
 
+namespace ZENIT::CORVANEACCESS {
+class ISpectra;
+}
+
 namespace ZENIT::BATCH {
 
 // One spectrum of a batch read: its place, kind and the arrays of the data mode asked for.
@@ -30,6 +34,9 @@ struct SBatchSpectrum {
 class CSpectrumBatchReader {
 public:
   explicit CSpectrumBatchReader(std::string strPath, int nThreads = DefaultThreadCount());
+  // As above, the first worker reading through the caller's open spectra object instead of an
+  // analysis of its own (it saves an open). The caller does not use the object while a Read runs.
+  CSpectrumBatchReader(std::string strPath, int nThreads, CORVANEACCESS::ISpectra* pLentSpectra);
 
   // Spectra nFirst <= i < nEnd of data mode nMode (1 line, 2 profile; see ISpectra), each handed
   // to fnVisit, which must not keep the reference. An index the analysis does not have comes out
@@ -55,6 +62,7 @@ private:
 
   std::string m_strPath;
   int m_nThreads;
+  CORVANEACCESS::ISpectra* m_pLentSpectra = nullptr;
 };
 
 }  // namespace ZENIT::BATCH

@@ -31,7 +31,7 @@ SChromatograms ComputeChromatograms(const std::string& strPath, const SQueryRun&
   const std::vector<int32_t> vecIndices = analysis.Select(run.selection);
   CChromatogramBuilder builder;
   RunQueryPass(
-      strPath, run, vecIndices,
+      analysis, run, vecIndices,
       [](BATCH::SBatchSpectrum& spectrum) {
         const SSpectrumSummary summary = SummarizeSpectrum(spectrum.vecMz, spectrum.vecIntensity);
         spectrum.vecReduced.assign({summary.dTotalIonCurrent, summary.dBasePeakIntensity});

@@ -12,13 +12,13 @@ constexpr int64_t PROGRESS_STEP = 64;
 
 }  // namespace
 
-CQueryAnalysis::CQueryAnalysis(const std::string& strPath, const SQueryRun& run) {
+CQueryAnalysis::CQueryAnalysis(std::string strPath, const SQueryRun& run) : m_strPath(std::move(strPath)) {
   if (run.pOpenSpectra) {
     m_pSpectra = run.pOpenSpectra;
     m_nCount = run.nOpenCount;
     return;
   }
-  m_pAnalysis = CORVANEACCESS::CreateAnalysisAccess(strPath);
+  m_pAnalysis = CORVANEACCESS::CreateAnalysisAccess(m_strPath);
   try {
     m_pSpectra = m_pAnalysis->GetSpectraInterface();
     m_nCount = m_pSpectra->GetNumberOfSpectra();
@@ -39,11 +39,11 @@ std::vector<int32_t> CQueryAnalysis::Select(const SSpectrumSelection& selection)
   return SelectSpectra(*m_pSpectra, m_nCount, selection);
 }
 
-void RunQueryPass(const std::string& strPath, const SQueryRun& run, const std::vector<int32_t>& vecIndices,
+void RunQueryPass(const CQueryAnalysis& analysis, const SQueryRun& run, const std::vector<int32_t>& vecIndices,
                   const std::function<void(BATCH::SBatchSpectrum&)>& fnReduce,
                   const std::function<void(const BATCH::SBatchSpectrum&)>& fnVisit) {
   const int nThreads = run.nThreads > 0 ? run.nThreads : BATCH::DefaultThreadCount();
-  const BATCH::CSpectrumBatchReader reader(strPath, nThreads);
+  const BATCH::CSpectrumBatchReader reader(analysis.Path(), nThreads, analysis.OwnSpectra());
   const int64_t nTotal = static_cast<int64_t>(vecIndices.size());
   int64_t nDone = 0;
   if (run.fnProgress) run.fnProgress(0, nTotal);

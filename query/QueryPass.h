@@ -21,7 +21,7 @@ namespace ZENIT::QUERY {
 // when given.
 class CQueryAnalysis {
 public:
-  CQueryAnalysis(const std::string& strPath, const SQueryRun& run);
+  CQueryAnalysis(std::string strPath, const SQueryRun& run);
   ~CQueryAnalysis();
   CQueryAnalysis(const CQueryAnalysis&) = delete;
   CQueryAnalysis& operator=(const CQueryAnalysis&) = delete;
@@ -29,16 +29,23 @@ public:
   // The indices the selection keeps, in increasing order.
   std::vector<int32_t> Select(const SSpectrumSelection& selection) const;
 
+  const std::string& Path() const noexcept { return m_strPath; }
+  // Our own spectra object, which a pass may lend to its first worker; nullptr when the caller's
+  // is used (that one stays on the caller's thread).
+  CORVANEACCESS::ISpectra* OwnSpectra() const noexcept { return m_pAnalysis ? m_pSpectra : nullptr; }
+
 private:
+  std::string m_strPath;
   CORVANEACCESS::IAnalysis* m_pAnalysis = nullptr;  // ours, when the caller gave none
   CORVANEACCESS::ISpectra* m_pSpectra = nullptr;
   int32_t m_nCount = 0;
 };
 
-// Reads the spectra at vecIndices (increasing) with run's mode and threads; fnReduce runs on the
-// workers (see CSpectrumBatchReader::Read), fnVisit on the calling thread in index order, and
-// run.fnProgress is told how far it got.
-void RunQueryPass(const std::string& strPath, const SQueryRun& run, const std::vector<int32_t>& vecIndices,
+// Reads the spectra at vecIndices (increasing) of the analysis with run's mode and threads;
+// fnReduce runs on the workers (see CSpectrumBatchReader::Read), fnVisit on the calling thread in
+// index order, and run.fnProgress is told how far it got. The analysis is not used meanwhile: its
+// own spectra object serves the first worker.
+void RunQueryPass(const CQueryAnalysis& analysis, const SQueryRun& run, const std::vector<int32_t>& vecIndices,
                   const std::function<void(BATCH::SBatchSpectrum&)>& fnReduce,
                   const std::function<void(const BATCH::SBatchSpectrum&)>& fnVisit);
 

@@ -17,7 +17,7 @@ void ListSpectra(const std::string& strPath, const SQueryRun& run,
   const std::vector<int32_t> vecIndices = analysis.Select(run.selection);
   SSpectrumRow row;
   RunQueryPass(
-      strPath, run, vecIndices,
+      analysis, run, vecIndices,
       [](BATCH::SBatchSpectrum& spectrum) {
         const SSpectrumSummary summary = SummarizeSpectrum(spectrum.vecMz, spectrum.vecIntensity);
         spectrum.vecReduced.resize(SLOT_COUNT);

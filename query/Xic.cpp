@@ -1,8 +1,10 @@
 #include "query/Xic.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <tuple>
 
 #include "query/QueryError.h"
@@ -15,8 +17,11 @@ namespace {
 constexpr int32_t FULL_SCAN_LEVEL = 1;
 
 // Spectra whose values are gathered before they are appended to the traces: the block's values
-// (spectra x targets doubles) stay in the core's cache for a few thousand targets.
+// (spectra x targets doubles) stay in the core's cache for a few thousand targets, and the rows
+// a target's values are read from while appending it fit the fastest cache.
 constexpr size_t XIC_BLOCK_SPECTRA = 64;
+// Values of a row of the block in one cache line.
+constexpr size_t XIC_TILE_TARGETS = 8;
 
 struct SBlockSpectrum {
   int32_t nIndex;
@@ -90,14 +95,6 @@ std::vector<STrace> ComputeXics(const std::string& strPath, const std::vector<SX
   }
   const CQueryAnalysis analysis(strPath, run);
   const std::vector<int32_t> vecIndices = analysis.Select(NarrowedSelection(run.selection, vecCoverage));
-  // A target without a window covers (nearly) every spectrum read: its arrays are sized once, so
-  // memory is the output, not the output and the slack of growing it.
-  for (size_t i = 0; i < vecTraces.size(); ++i) {
-    if (vecCoverage[i].optRetentionTime) continue;
-    vecTraces[i].vecIndex.reserve(vecIndices.size());
-    vecTraces[i].vecRetentionTime.reserve(vecIndices.size());
-    vecTraces[i].vecIntensity.reserve(vecIndices.size());
-  }
   const CXicMatcher matcher(vecTargets, eAggregate);
   const size_t nTargets = vecTargets.size();
   // Values are gathered for a block of spectra, then appended target by target: appending each
@@ -120,51 +117,72 @@ std::vector<STrace> ComputeXics(const std::string& strPath, const std::vector<SX
     if (bNew) vecClasses.push_back(coverage);
     vecClassOf[t] = it->second;
   }
-  struct SCovered {
-    std::vector<size_t> vecSlots;  // positions in the block
-    std::vector<int32_t> vecIndex;
-    std::vector<double> vecRetentionTime;
-  };
-  std::vector<SCovered> vecCovered(vecClasses.size());
-  // Values of the block: target t's for the block's spectrum b at t * XIC_BLOCK_SPECTRA + b.
+  // The traces of a class share its axis. A class without a window covers (nearly) every
+  // spectrum read: its arrays are sized once, so that memory is the output, not the output and
+  // the slack of growing it.
+  std::vector<std::shared_ptr<STraceAxis>> vecAxes(vecClasses.size());
+  for (size_t c = 0; c < vecClasses.size(); ++c) {
+    vecAxes[c] = std::make_shared<STraceAxis>();
+    if (vecClasses[c].optRetentionTime) continue;
+    vecAxes[c]->vecIndex.reserve(vecIndices.size());
+    vecAxes[c]->vecRetentionTime.reserve(vecIndices.size());
+  }
+  for (size_t t = 0; t < nTargets; ++t) {
+    vecTraces[t].spAxis = vecAxes[vecClassOf[t]];
+    if (!vecCoverage[t].optRetentionTime) vecTraces[t].vecIntensity.reserve(vecIndices.size());
+  }
+  std::vector<std::vector<size_t>> vecCovered(vecClasses.size());  // per class, positions in the block
+  // Values of the block: target t's for the block's spectrum b at b * nTargets + t.
   const auto flush = [&] {
     for (size_t c = 0; c < vecClasses.size(); ++c) {
-      SCovered& covered = vecCovered[c];
-      covered.vecSlots.clear();
-      covered.vecIndex.clear();
-      covered.vecRetentionTime.clear();
+      std::vector<size_t>& vecSlots = vecCovered[c];
+      STraceAxis& axis = *vecAxes[c];
+      vecSlots.clear();
       for (size_t b = 0; b < vecBlock.size(); ++b) {
         if (!vecClasses[c].Covers(vecBlock[b].nMsLevel, vecBlock[b].dRetentionTime)) continue;
-        covered.vecSlots.push_back(b);
-        covered.vecIndex.push_back(vecBlock[b].nIndex);
-        covered.vecRetentionTime.push_back(vecBlock[b].dRetentionTime);
+        vecSlots.push_back(b);
+        axis.vecIndex.push_back(vecBlock[b].nIndex);
+        axis.vecRetentionTime.push_back(vecBlock[b].dRetentionTime);
       }
     }
-    for (size_t t = 0; t < nTargets; ++t) {
-      const SCovered& covered = vecCovered[vecClassOf[t]];
-      STrace& trace = vecTraces[t];
-      trace.vecIndex.insert(trace.vecIndex.end(), covered.vecIndex.begin(), covered.vecIndex.end());
-      trace.vecRetentionTime.insert(trace.vecRetentionTime.end(), covered.vecRetentionTime.begin(),
-                                    covered.vecRetentionTime.end());
-      const auto itValues = vecBlockValues.begin() + static_cast<std::ptrdiff_t>(t * XIC_BLOCK_SPECTRA);
-      if (covered.vecSlots.size() == vecBlock.size())
-        trace.vecIntensity.insert(trace.vecIntensity.end(), itValues,
-                                  itValues + static_cast<std::ptrdiff_t>(vecBlock.size()));
-      else
-        for (size_t nSlot : covered.vecSlots) trace.vecIntensity.push_back(itValues[static_cast<std::ptrdiff_t>(nSlot)]);
+    // The block's columns go to the traces in tiles of as many targets as one cache line holds
+    // values of a row: every row is read once per tile, not once per target.
+    const size_t nBlock = vecBlock.size();
+    for (size_t t0 = 0; t0 < nTargets; t0 += XIC_TILE_TARGETS) {
+      const size_t nTile = std::min(XIC_TILE_TARGETS, nTargets - t0);
+      std::array<double*, XIC_TILE_TARGETS> arrOut{};
+      bool bWhole = true;  // every target of the tile covers every spectrum of the block
+      for (size_t k = 0; k < nTile; ++k) {
+        const size_t nCovered = vecCovered[vecClassOf[t0 + k]].size();
+        std::vector<double>& vecIntensity = vecTraces[t0 + k].vecIntensity;
+        const size_t nHeld = vecIntensity.size();
+        vecIntensity.resize(nHeld + nCovered);
+        arrOut[k] = vecIntensity.data() + nHeld;
+        bWhole = bWhole && nCovered == nBlock;
+      }
+      const double* pTile = vecBlockValues.data() + t0;
+      if (bWhole) {
+        for (size_t b = 0; b < nBlock; ++b)
+          for (size_t k = 0; k < nTile; ++k) arrOut[k][b] = pTile[b * nTargets + k];
+        continue;
+      }
+      for (size_t k = 0; k < nTile; ++k) {
+        const std::vector<size_t>& vecSlots = vecCovered[vecClassOf[t0 + k]];
+        for (size_t i = 0; i < vecSlots.size(); ++i) arrOut[k][i] = pTile[vecSlots[i] * nTargets + k];
+      }
     }
     vecBlock.clear();
   };
   RunQueryPass(
-      strPath, run, vecIndices,
+      analysis, run, vecIndices,
       [&matcher](BATCH::SBatchSpectrum& spectrum) {
         spectrum.vecReduced.resize(matcher.TargetCount());
         matcher.Match(spectrum.vecMz, spectrum.vecIntensity, spectrum.vecReduced);
       },
       [&](const BATCH::SBatchSpectrum& spectrum) {
-        // Target-major, so that a target's values of the block lie together when appended.
-        const size_t nSlot = vecBlock.size();
-        for (size_t t = 0; t < nTargets; ++t) vecBlockValues[t * XIC_BLOCK_SPECTRA + nSlot] = spectrum.vecReduced[t];
+        // One row per spectrum, copied as it comes; the traces read it column by column.
+        std::copy(spectrum.vecReduced.begin(), spectrum.vecReduced.end(),
+                  vecBlockValues.begin() + static_cast<std::ptrdiff_t>(vecBlock.size() * nTargets));
         vecBlock.push_back({spectrum.nIndex, spectrum.nMsmsLevel + 1, spectrum.dRetentionTime});
         if (vecBlock.size() == XIC_BLOCK_SPECTRA) flush();
       });

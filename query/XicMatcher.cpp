@@ -16,6 +16,24 @@ bool IsAscending(const double* pMz, size_t nPoints) noexcept {
   return bAscending && (nPoints == 0 || !std::isnan(pMz[0]));
 }
 
+// The first point from nFrom on whose m/z is not below dLow. A few steps are walked, as the
+// next window of a peak list lies a few points on; a profile's lies hundreds on, and the search
+// gallops from there before it halves, so that no window costs a search of all the points left.
+size_t FirstAtOrAbove(const double* pMz, size_t nFrom, size_t nPoints, double dLow) noexcept {
+  constexpr size_t WALKED_STEPS = 8;
+  const size_t nWalkEnd = std::min(nPoints, nFrom + WALKED_STEPS);
+  size_t nLow = nFrom;
+  while (nLow < nWalkEnd && pMz[nLow] < dLow) ++nLow;
+  if (nLow < nWalkEnd || nLow == nPoints) return nLow;
+  size_t nStep = 1;
+  while (nLow + nStep < nPoints && pMz[nLow + nStep] < dLow) {
+    nLow += nStep;
+    nStep *= 2;
+  }
+  const size_t nHigh = std::min(nPoints, nLow + nStep + 1);
+  return static_cast<size_t>(std::lower_bound(pMz + nLow, pMz + nHigh, dLow) - pMz);
+}
+
 }  // namespace
 
 CXicMatcher::CXicMatcher(const std::vector<SXicTarget>& vecTargets, EXicAggregate eAggregate)
@@ -72,7 +90,7 @@ void CXicMatcher::Sweep(const double* pMz, const double* pIntensity, size_t nPoi
   for (size_t k = 0; k < m_vecOrder.size(); ++k) {
     const double dLow = m_vecLow[k];
     const double dHigh = m_vecHigh[k];
-    nFirst = static_cast<size_t>(std::lower_bound(pMz + nFirst, pMz + nPoints, dLow) - pMz);
+    nFirst = FirstAtOrAbove(pMz, nFirst, nPoints, dLow);
     double dValue = 0.0;
     if (m_eAggregate == EXicAggregate::Sum) {
       // Ascending m/z order, from 0.0: the order a plain loop over the window's points adds in.

@@ -74,8 +74,11 @@ QUERY::SQueryRun MakeRun(const SSpectrumSelection& selection, int nMode, int nTh
 
 // (name, retention_time, intensity, index): index as int64 like every index the package gives.
 nb::tuple TraceTuple(QUERY::STrace&& trace) {
-  std::vector<int64_t> vecIndex(trace.vecIndex.begin(), trace.vecIndex.end());
-  return nb::make_tuple(trace.strName, MoveToArray(std::move(trace.vecRetentionTime)),
+  // Arrays of its own for every trace, though traces may share their spectra: numpy arrays can
+  // be written to.
+  std::vector<int64_t> vecIndex(trace.Index().begin(), trace.Index().end());
+  std::vector<double> vecRetentionTime = trace.RetentionTime();
+  return nb::make_tuple(trace.strName, MoveToArray(std::move(vecRetentionTime)),
                         MoveToArray(std::move(trace.vecIntensity)), MoveToArray(std::move(vecIndex)));
 }
 

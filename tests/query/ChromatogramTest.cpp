@@ -42,10 +42,10 @@ TEST(Chromatogram, TicAndBpcEqualThePlainSumsAndMaximaForAnyThreadCount) {
         const std::string strWhere = "mode " + std::to_string(nMode) + ", " + std::to_string(nThreads) + " threads";
         EXPECT_EQ(got.tic.strName, "TIC");
         EXPECT_EQ(got.bpc.strName, "BPC");
-        EXPECT_EQ(got.tic.vecIndex, tic.vecIndex) << strWhere;
-        EXPECT_EQ(got.tic.vecRetentionTime, tic.vecRetentionTime) << strWhere;
+        EXPECT_EQ(got.tic.Index(), tic.Index()) << strWhere;
+        EXPECT_EQ(got.tic.RetentionTime(), tic.RetentionTime()) << strWhere;
         EXPECT_EQ(got.tic.vecIntensity, tic.vecIntensity) << strWhere;
-        EXPECT_EQ(got.bpc.vecIndex, bpc.vecIndex) << strWhere;
+        EXPECT_EQ(got.bpc.Index(), bpc.Index()) << strWhere;
         EXPECT_EQ(got.bpc.vecIntensity, bpc.vecIntensity) << strWhere;
       }
     }
@@ -75,7 +75,7 @@ TEST(Chromatogram, ASpectrumSummaryNamesTheFirstHighestPointAndIsZeroWithoutPoin
   const SChromatograms chromatograms = builder.Take();
   EXPECT_EQ(chromatograms.tic.vecIntensity, std::vector<double>{4});
   EXPECT_EQ(chromatograms.bpc.vecIntensity, std::vector<double>{3});
-  EXPECT_EQ(chromatograms.bpc.vecIndex, std::vector<int32_t>{4});
+  EXPECT_EQ(chromatograms.bpc.Index(), std::vector<int32_t>{4});
 }
 
 }  // namespace

@@ -53,8 +53,8 @@ void ExpectSameTraces(const std::vector<STrace>& vecGot, const std::vector<STrac
   ASSERT_EQ(vecGot.size(), vecExpected.size()) << strWhere;
   for (size_t i = 0; i < vecGot.size(); ++i) {
     EXPECT_EQ(vecGot[i].strName, vecExpected[i].strName) << strWhere;
-    EXPECT_EQ(vecGot[i].vecIndex, vecExpected[i].vecIndex) << strWhere << ", trace " << i;
-    EXPECT_EQ(vecGot[i].vecRetentionTime, vecExpected[i].vecRetentionTime) << strWhere << ", trace " << i;
+    EXPECT_EQ(vecGot[i].Index(), vecExpected[i].Index()) << strWhere << ", trace " << i;
+    EXPECT_EQ(vecGot[i].RetentionTime(), vecExpected[i].RetentionTime()) << strWhere << ", trace " << i;
     // Bit for bit: the same points added in the same order.
     EXPECT_EQ(vecGot[i].vecIntensity, vecExpected[i].vecIntensity) << strWhere << ", trace " << i;
   }

@@ -31,10 +31,10 @@ QUERY::SQueryRun QueryRunOf(const SArguments& arguments) {
 void WriteTraceMembers(CJsonWriter& json, const QUERY::STrace& trace) {
   json.Key("scan");
   json.BeginArray();
-  for (int32_t nIndex : trace.vecIndex) json.Integer(int64_t{nIndex} + 1);
+  for (int32_t nIndex : trace.Index()) json.Integer(int64_t{nIndex} + 1);
   json.EndArray();
   json.Key("retention_time");
-  json.NumberArray(trace.vecRetentionTime);
+  json.NumberArray(trace.RetentionTime());
   json.Key("intensity");
   json.NumberArray(trace.vecIntensity);
 }

@@ -66,8 +66,8 @@ void WriteTsv(std::ostream& out, const std::vector<STrace>& vecTraces) {
     const std::string strName = TsvField(trace.strName);
     std::string strRows;
     for (size_t i = 0; i < trace.Size(); ++i)
-      strRows += strName + '\t' + std::to_string(int64_t{trace.vecIndex[i]} + 1) + '\t' +
-                 DoubleText(trace.vecRetentionTime[i]) + '\t' + DoubleText(trace.vecIntensity[i]) + '\n';
+      strRows += strName + '\t' + std::to_string(int64_t{trace.Index()[i]} + 1) + '\t' +
+                 DoubleText(trace.RetentionTime()[i]) + '\t' + DoubleText(trace.vecIntensity[i]) + '\n';
     out << strRows;
   }
 }

@@ -62,8 +62,8 @@ TEST(ChromatogramCommand, WritesTheTicOrBpcOfTheSelectionAsTheLibraryComputesIt)
     const SRun tsv = RunTool(vecArgs);
     ASSERT_EQ(tsv.nStatus, 0) << tsv.strErr;
     const STrace got = TraceOfTsv(tsv.strOut);
-    EXPECT_EQ(got.vecIndex, trace.vecIndex);
-    EXPECT_EQ(got.vecRetentionTime, trace.vecRetentionTime);
+    EXPECT_EQ(got.Index(), trace.Index());
+    EXPECT_EQ(got.RetentionTime(), trace.RetentionTime());
     EXPECT_EQ(got.vecIntensity, trace.vecIntensity);
 
     vecArgs.insert(vecArgs.end(), {"--format", "json"});
@@ -73,7 +73,7 @@ TEST(ChromatogramCommand, WritesTheTicOrBpcOfTheSelectionAsTheLibraryComputesIt)
     EXPECT_EQ(document["chromatogram"].strValue, c.bBasePeak ? "BPC" : "TIC");
     ASSERT_EQ(document["intensity"].vecElements.size(), trace.Size());
     for (size_t i = 0; i < trace.Size(); ++i) {
-      EXPECT_EQ(document["scan"][i].dValue, trace.vecIndex[i] + 1);
+      EXPECT_EQ(document["scan"][i].dValue, trace.Index()[i] + 1);
       EXPECT_EQ(document["intensity"][i].dValue, trace.vecIntensity[i]);
     }
   }

@@ -29,7 +29,10 @@ std::vector<STrace> TracesOfTsv(const std::string& strOut) {
     for (std::string strColumn; std::getline(columns, strColumn, '\t');) vecColumns.push_back(strColumn);
     EXPECT_EQ(vecColumns.size(), 4u) << strLine;
     if (vecColumns.size() != 4) break;
-    if (vecTraces.empty() || vecTraces.back().strName != vecColumns[0]) vecTraces.push_back({vecColumns[0], {}, {}, {}});
+    if (vecTraces.empty() || vecTraces.back().strName != vecColumns[0]) {
+      vecTraces.emplace_back();
+      vecTraces.back().strName = vecColumns[0];
+    }
     int32_t nScan = 0;
     double dTime = 0, dIntensity = 0;
     std::from_chars(vecColumns[1].data(), vecColumns[1].data() + vecColumns[1].size(), nScan);
@@ -45,8 +48,8 @@ void ExpectSameTraces(const std::vector<STrace>& vecGot, const std::vector<STrac
   ASSERT_EQ(vecGot.size(), vecExpected.size()) << strWhat;
   for (size_t i = 0; i < vecGot.size(); ++i) {
     EXPECT_EQ(vecGot[i].strName, vecExpected[i].strName) << strWhat;
-    EXPECT_EQ(vecGot[i].vecIndex, vecExpected[i].vecIndex) << strWhat;
-    EXPECT_EQ(vecGot[i].vecRetentionTime, vecExpected[i].vecRetentionTime) << strWhat;
+    EXPECT_EQ(vecGot[i].Index(), vecExpected[i].Index()) << strWhat;
+    EXPECT_EQ(vecGot[i].RetentionTime(), vecExpected[i].RetentionTime()) << strWhat;
     EXPECT_EQ(vecGot[i].vecIntensity, vecExpected[i].vecIntensity) << strWhat;
   }
 }
@@ -113,8 +116,8 @@ TEST_F(XicCommandTest, WritesTheLibrarysTracesAsTsvAndJsonTheSameForAnyThreadCou
       EXPECT_EQ(traces[t]["tol"].strValue, "0.5da");
       ASSERT_EQ(traces[t]["intensity"].vecElements.size(), vecExpected[t].Size());
       for (size_t i = 0; i < vecExpected[t].Size(); ++i) {
-        EXPECT_EQ(traces[t]["scan"][i].dValue, vecExpected[t].vecIndex[i] + 1);
-        EXPECT_EQ(traces[t]["retention_time"][i].dValue, vecExpected[t].vecRetentionTime[i]);
+        EXPECT_EQ(traces[t]["scan"][i].dValue, vecExpected[t].Index()[i] + 1);
+        EXPECT_EQ(traces[t]["retention_time"][i].dValue, vecExpected[t].RetentionTime()[i]);
         EXPECT_EQ(traces[t]["intensity"][i].dValue, vecExpected[t].vecIntensity[i]);
       }
     }
