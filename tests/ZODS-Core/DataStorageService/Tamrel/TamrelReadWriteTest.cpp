@@ -307,6 +307,63 @@ TEST(TamrelReadWrite, RewritesBlockInPlaceUnderNewIDAndKeepsFileValid) {
             std::vector<uint32_t>{small.vecBlocks[2].nUniqueID});
 }
 
+// A file written live has a session every few spectra; lookups go through an index of the
+// sessions, which must answer as a search through them in file order does.
+TEST(TamrelReadWrite, ManySessionsFindEveryBlockAsASearchInFileOrderDoes) {
+  ZENIT::TEST::CTempDir dir;
+  const SSmallContainer small = WriteSmallContainer(dir / "analysis.zel");
+  constexpr int SESSIONS = 12;
+  const Options arrShared = {7, OptionalLong(), OptionalLong(), OptionalLong(), OptionalLong()};
+  std::vector<uint32_t> vecIDs;  // session i's block with options {100 + i}
+  uint32_t nFirstShared = 0;     // the key two sessions hold: the earlier one answers
+  uint32_t nRewritable = 0;
+  for (int i = 0; i < SESSIONS; ++i) {
+    CTamrel writer(small.strPath, true, CTamrel::EAccess::Writable);
+    vecIDs.push_back(writer.AppendDataBlock(DATABLOCK_MISC, 0, {100 + i}, Bytes("session " + std::to_string(i))));
+    if (i == 3 || i == 9) {
+      const uint32_t nShared = writer.AppendDataBlock(DATABLOCK_COMMENT, 0, arrShared, Bytes("shared"));
+      if (i == 3) nFirstShared = nShared;
+    }
+    if (i == 5) nRewritable = writer.AppendDataBlock(DATABLOCK_SCRATCH, ATTR_REWRITABLE, {55}, Bytes("old"), 32);
+  }
+  const auto Expect = [&](CTamrel& tamrel, const std::string& strWhen) {
+    for (int i = 0; i < SESSIONS; ++i) {
+      EXPECT_EQ(Text(tamrel.ReadDataBlock(vecIDs[i]).binData), "session " + std::to_string(i)) << strWhen;
+      EXPECT_EQ(tamrel.FindUniqueID(Key(DATABLOCK_MISC, {100 + i}), true), vecIDs[i]) << strWhen;
+    }
+    for (const auto& expected : small.vecBlocks) EXPECT_EQ(Text(tamrel.ReadDataBlock(expected.nUniqueID).binData), expected.strPayload) << strWhen;
+    EXPECT_EQ(tamrel.FindUniqueID(Key(DATABLOCK_COMMENT, arrShared), true), nFirstShared) << strWhen;
+    EXPECT_EQ(tamrel.FindUniqueID(Key(DATABLOCK_MISC, {99}), false), 0u) << strWhen;
+    EXPECT_EQ(CodeOf([&] { tamrel.ReadDataBlock(9999); }), TAMREL_ERR_NOT_FOUND) << strWhen;
+  };
+  {
+    CTamrel tamrel(small.strPath, true);
+    ASSERT_GT(tamrel.GetSessionCount(), 12u);
+    Expect(tamrel, "read");
+  }
+  CTamrel writer(small.strPath, true, CTamrel::EAccess::Writable);
+  const uint32_t nNewID = writer.GetNextUniqueID();
+  writer.RewriteDataBlock(nRewritable, DATABLOCK_SCRATCH, nNewID, ATTR_REWRITABLE, {56}, Bytes("new"));
+  const auto ExpectRewritten = [&](CTamrel& tamrel, const std::string& strWhen) {
+    EXPECT_EQ(Text(tamrel.ReadDataBlock(nNewID).binData), "new") << strWhen;
+    EXPECT_EQ(tamrel.FindUniqueID(Key(DATABLOCK_SCRATCH, {56}), true), nNewID) << strWhen;
+    EXPECT_EQ(tamrel.FindUniqueID(Key(DATABLOCK_SCRATCH, {55}), false), 0u) << strWhen;
+    EXPECT_EQ(CodeOf([&] { tamrel.ReadDataBlock(nRewritable); }), TAMREL_ERR_NOT_FOUND) << strWhen;
+  };
+  ExpectRewritten(writer, "rewritten");
+  // A session being written is asked too: its blocks are found before it is closed.
+  const uint32_t nOpen = writer.AppendDataBlock(DATABLOCK_MISC, 0, {200}, Bytes("open session"));
+  EXPECT_EQ(Text(writer.ReadDataBlock(nOpen).binData), "open session");
+  EXPECT_EQ(writer.FindUniqueID(Key(DATABLOCK_MISC, {200}), true), nOpen);
+  ExpectRewritten(writer, "while writing");
+  Expect(writer, "while writing");
+  writer.Close();
+  CTamrel reader(small.strPath, true);
+  ExpectRewritten(reader, "read again");
+  EXPECT_EQ(Text(reader.ReadDataBlock(nOpen).binData), "open session");
+  Expect(reader, "after the rewrite");
+}
+
 TEST(TamrelReadWrite, RewriteNeedsPermissionAndRoom) {
   // Block 1 holds 300 bytes deflated to a few: room is what is stored, not what it inflates to.
   ZENIT::TEST::CTempDir dir;
