@@ -6,6 +6,10 @@ Reads every spectrum's profile and line arrays of an analysis written by zelgen 
   C++           the access layer alone, as a C++ client reads (the floor, measured in this run)
   per-spectrum  spectrum by spectrum through the package (goal: at least 85% of C++)
   peaks()       the flat arrays of peaks("profile") and peaks("line") (goal: at least 95% of C++)
+The same per-spectrum and peaks() reads then run cold, each in a fresh process as a user's
+script calls them once (goal: peaks() cold at least as fast as per-spectrum cold): a fresh process
+takes the kernel's clearing of every page of the flat arrays, which a best-of-N in one process
+hides.
 Then four threads each read an analysis of their own, spectrum by spectrum, against one thread
 reading one (goal: at least 0.8 x the number of cores times the throughput of one). The reads
 are spectrum by spectrum because peaks() already decodes on every core by itself.
@@ -19,6 +23,7 @@ from __future__ import annotations
 import argparse
 import os
 import subprocess
+import sys
 import threading
 import time
 from pathlib import Path
@@ -71,6 +76,28 @@ def best_times(forms: dict[str, Callable[[Path], int]], path: Path, repeat: int)
     return best, counts.pop()
 
 
+def cold_times(path: Path, repeat: int) -> dict[str, float]:
+    """The best time of each form in a process of its own, the forms taking turns; the import
+    is not timed, the form's open is."""
+    best: dict[str, float] = {}
+    for _ in range(repeat):
+        for name in COLD_FORMS:
+            out = subprocess.run([sys.executable, __file__, "--cold-run", name, str(path)], check=True,
+                                 capture_output=True, text=True).stdout
+            best[name] = min(best.get(name, float("inf")), float(out))
+    return best
+
+
+def cold_run(name: str, path: Path) -> None:
+    read = COLD_FORMS[name]
+    start = time.perf_counter()
+    read(path)
+    print(time.perf_counter() - start)
+
+
+COLD_FORMS: dict[str, Callable[[Path], int]] = {"per-spectrum": read_per_spectrum, "peaks()": read_peaks}
+
+
 def threaded(paths: list[Path]) -> float:
     start_line = threading.Barrier(len(paths) + 1)
 
@@ -89,6 +116,9 @@ def threaded(paths: list[Path]) -> float:
 
 
 def main() -> None:
+    if len(sys.argv) == 4 and sys.argv[1] == "--cold-run":
+        cold_run(sys.argv[2], Path(sys.argv[3]))
+        return
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--spectra", type=int, default=5000)
     parser.add_argument("--points", type=int, default=20000)
@@ -106,6 +136,10 @@ def main() -> None:
     floor = best["C++"]
     for name, seconds in best.items():
         print(f"  {name:9s} {seconds:7.2f} s  {points / seconds / 1e6:7.1f} M points/s  {floor / seconds:6.1%} of C++")
+    cold = cold_times(big, options.repeat)
+    print(f"cold, each in a fresh process, best of {options.repeat}:")
+    for name, seconds in cold.items():
+        print(f"  {name:12s} {seconds:7.2f} s  {points / seconds / 1e6:7.1f} M points/s")
 
     paths = [
         write_analysis(options.zelgen, options.data / f"thread{k}-{options.thread_spectra}x{options.points}.d", options.thread_spectra, options.points, k + 2)
