@@ -127,7 +127,6 @@ public:
   static SExactKey KeyOf(const CSearchOptions& key) noexcept;
 
 private:
-
   void Index(uint32_t nIndex);
   void BuildMaps();
   bool DecodeEntries(ZENIT::ZRL::GENERIC::CBinaryReader& reader, const uint8_t* pPayload);

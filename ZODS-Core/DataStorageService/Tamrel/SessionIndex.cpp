@@ -24,7 +24,6 @@ void CTamrel::CSessionIndex::Add(const CSession& session) {
 
 void CTamrel::CSessionIndex::Index(const CSession& session) {
   const CDirectory& directory = session.GetDirectory();
-  m_mapByID.reserve(m_mapByID.size() + directory.GetEntryCount() + 1);
   for (const CDirectory::DirEntry& entry : directory.GetEntries()) {
     m_mapByID.emplace(entry.m_nUniqueID, &session);
     m_mapByKey.emplace(CDirectory::KeyOf(entry), &session);

@@ -16,9 +16,9 @@ namespace Tamrel {
 //
 // A file of a few sessions is not indexed: asking their directories costs less than indexing
 // them at every open. Only sessions read from the file are indexed: a session being written
-// grows, and the container asks every session while one is open. What the index names is checked against that
-// session's directory before it is used; a block rewritten in place under a new ID or key is
-// taken in with Changed.
+// grows, and the container asks every session while one is open. What the index names is
+// checked against that session's directory before it is used; a block rewritten in place under
+// a new ID or key is taken in with Changed.
 class CTamrel::CSessionIndex {
 public:
   // Takes in a session appended after every session added so far.
