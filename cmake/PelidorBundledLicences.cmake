@@ -1,7 +1,8 @@
 # The licence texts of the libraries a self-contained artifact (a wheel, the command-line bundle)
 # carries inside its binaries, placed beside ours as LICENSE.<name> (LICENSE.<name>.txt on Windows). The texts are those of the
-# Debian packages whose static archives are linked, and of the chart library the report page
-# embeds, so they match the code that ships.
+# Debian packages whose static archives are linked, of the Debian source of the HTTP server that
+# the watch command compiles in (PELIDOR_HTTPLIB_SOURCE_DIR, see scripts/httplib-source), and of
+# the chart library the report page embeds, so they match the code that ships.
 #
 # Included: pelidor_install_bundled_licences(<destination> <name>...) adds install rules.
 # As a script: cmake -DDESTINATION=<folder> "-DNAMES=<name>;..." -P PelidorBundledLicences.cmake
@@ -13,6 +14,7 @@ else()
 endif()
 set(PELIDOR_LICENCE_libdeflate /usr/share/doc/libdeflate-dev/copyright)
 set(PELIDOR_LICENCE_openssl /usr/share/doc/libssl-dev/copyright)
+set(PELIDOR_LICENCE_httplib ${PELIDOR_HTTPLIB_SOURCE_DIR}/LICENSE)
 set(PELIDOR_LICENCE_uplot ${CMAKE_CURRENT_LIST_DIR}/../report/web/node_modules/uplot/LICENSE)
 
 function(pelidor_bundled_licence name out)

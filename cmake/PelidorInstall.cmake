@@ -64,11 +64,15 @@ if(WIN32)
   endif()
   install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/register.cmd
                 ${PROJECT_SOURCE_DIR}/packaging/unregister.cmd DESTINATION .)
-  # Our licence and those of what the executables carry inside: zlib, and the chart library of
-  # the report page. Named .txt so that a double click opens them.
+  # Our licence and those of what the executables carry inside: zlib, the chart library of the
+  # report page and the HTTP server of the watch page. Named .txt so that a double click opens
+  # them.
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
   include(${PROJECT_SOURCE_DIR}/cmake/PelidorBundledLicences.cmake)
   pelidor_install_bundled_licences(. zlib uplot)
+  if(PELIDOR_WATCH_SERVER)
+    pelidor_install_bundled_licences(. httplib)
+  endif()
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(pelidor_windows_flavour win64)
   else()
