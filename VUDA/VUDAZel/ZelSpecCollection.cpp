@@ -139,8 +139,13 @@ void CZelSpecCollection::RefreshRunningAcquisition() {
   if (m_analysisRecord.m_nStatus != Tamrel::ANALYSIS_STATUS_RUNNING) return;
   CTamrel& tamrel = *m_spTamrel;
   tamrel.RereadSessions();
-  if (ReadAnalysisRecord(tamrel).m_nStatus != Tamrel::ANALYSIS_STATUS_RUNNING)
+  if (ReadAnalysisRecord(tamrel).m_nStatus != Tamrel::ANALYSIS_STATUS_RUNNING) {
+    // The record is read from the disk as it is now, the sessions as they were a moment ago: an
+    // acquisition that ended in between left its last spectrum out of them, and a finished
+    // analysis is not refreshed again. Read once more, the sessions hold all it wrote.
+    tamrel.RereadSessions();
     m_analysisRecord.m_nStatus = Tamrel::ANALYSIS_STATUS_FINISHED;
+  }
 
   std::vector<uint32_t> vecIds;
   if (m_bSummaryBlocksKnown) {
