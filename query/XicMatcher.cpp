@@ -55,6 +55,20 @@ CXicMatcher::CXicMatcher(const std::vector<SXicTarget>& vecTargets, EXicAggregat
     m_vecLow.push_back(vecLow[nTarget]);
     m_vecHigh.push_back(vecHigh[nTarget]);
   }
+  while (m_nNumeric < m_vecLow.size() && !std::isnan(m_vecLow[m_nNumeric])) ++m_nNumeric;
+  for (size_t k = 1; k < m_nNumeric; ++k) m_bHighsAscend = m_bHighsAscend && m_vecHigh[k - 1] <= m_vecHigh[k];
+  // A NaN high end (an infinite m/z with an infinite width) cannot be searched for.
+  for (size_t k = 0; k < m_nNumeric; ++k) m_bHighsAscend = m_bHighsAscend && !std::isnan(m_vecHigh[k]);
+}
+
+void CXicMatcher::Dispatch(const double* pMz, const double* pIntensity, size_t nPoints,
+                           std::span<double> spanValues) const {
+  if (!m_bHighsAscend || nPoints >= m_vecOrder.size()) {
+    Sweep(pMz, pIntensity, nPoints, spanValues);
+    return;
+  }
+  std::vector<unsigned char> vecSeen(m_eAggregate == EXicAggregate::Max ? m_nNumeric : 0);
+  SweepPoints(pMz, pIntensity, nPoints, spanValues, vecSeen.data());
 }
 
 void CXicMatcher::Match(std::span<const double> spanMz, std::span<const double> spanIntensity,
@@ -76,10 +90,10 @@ void CXicMatcher::Match(std::span<const double> spanMz, std::span<const double> 
     }
     size_t nNumbers = nPoints;
     while (nNumbers > 0 && std::isnan(vecMz[nNumbers - 1])) --nNumbers;
-    Sweep(vecMz.data(), vecIntensity.data(), nNumbers, spanValues);
+    Dispatch(vecMz.data(), vecIntensity.data(), nNumbers, spanValues);
     return;
   }
-  Sweep(spanMz.data(), spanIntensity.data(), nPoints, spanValues);
+  Dispatch(spanMz.data(), spanIntensity.data(), nPoints, spanValues);
 }
 
 void CXicMatcher::Sweep(const double* pMz, const double* pIntensity, size_t nPoints,
@@ -102,6 +116,31 @@ void CXicMatcher::Sweep(const double* pMz, const double* pIntensity, size_t nPoi
       for (; j < nPoints && pMz[j] <= dHigh; ++j) dValue = std::max(dValue, pIntensity[j]);
     }
     spanValues[m_vecOrder[k]] = dValue;
+  }
+}
+
+void CXicMatcher::SweepPoints(const double* pMz, const double* pIntensity, size_t nPoints,
+                              std::span<double> spanValues, unsigned char* pSeen) const noexcept {
+  for (size_t nTarget : m_vecOrder) spanValues[nTarget] = 0.0;
+  const double* pLow = m_vecLow.data();
+  const double* pHigh = m_vecHigh.data();
+  // The first window whose high end reaches the current point; points ascend, so it only moves
+  // forward. The windows holding a point are those from there whose low end it reaches: high
+  // ends ascend with the low ends, so none of them ends below the point.
+  size_t nFirst = 0;
+  for (size_t j = 0; j < nPoints && nFirst < m_nNumeric; ++j) {
+    const double dMz = pMz[j];
+    nFirst = static_cast<size_t>(std::lower_bound(pHigh + nFirst, pHigh + m_nNumeric, dMz) - pHigh);
+    for (size_t k = nFirst; k < m_nNumeric && pLow[k] <= dMz; ++k) {
+      double& dValue = spanValues[m_vecOrder[k]];
+      // Each window's points arrive in ascending m/z, from 0.0 for the sum: the plain loop's order.
+      if (m_eAggregate == EXicAggregate::Sum) {
+        dValue += pIntensity[j];
+      } else {
+        dValue = pSeen[k] ? std::max(dValue, pIntensity[j]) : pIntensity[j];
+        pSeen[k] = 1;
+      }
+    }
   }
 }
 

@@ -13,6 +13,9 @@ enum class EXicAggregate { Sum, Max };
 // The window matching of many targets against one spectrum's points in a single sweep: the
 // targets' windows sorted by their low end, the points walked in ascending m/z, so the work is
 // the points plus the targets plus the points that fall inside windows, never targets x points.
+// A peak list holds far fewer points than a long target list has windows; when the windows'
+// high ends ascend with their low ends (one tolerance for every target, the usual case), each
+// point finds its windows by a search instead, and the windows without a point cost nothing.
 // A target's value is, over the points whose m/z lies in [mz - w, mz + w]:
 //  Sum: their intensities added from 0.0 in ascending m/z order (the stored order), exactly as
 //       a plain loop over those points in that order adds them;
@@ -31,14 +34,22 @@ public:
              std::span<double> spanValues) const;
 
 private:
-  // The matching proper, over points in ascending m/z (none of them NaN).
+  // The matching proper, over points in ascending m/z (none of them NaN): window by window...
   void Sweep(const double* pMz, const double* pIntensity, size_t nPoints, std::span<double> spanValues) const noexcept;
+  // ... or point by point, for fewer points than windows whose high ends ascend. pSeen: a flag
+  // per window, all clear, for the maximum.
+  void SweepPoints(const double* pMz, const double* pIntensity, size_t nPoints, std::span<double> spanValues,
+                   unsigned char* pSeen) const noexcept;
+  void Dispatch(const double* pMz, const double* pIntensity, size_t nPoints, std::span<double> spanValues) const;
 
   EXicAggregate m_eAggregate;
   // Targets sorted by the low end of their window: their given position and window.
   std::vector<size_t> m_vecOrder;
   std::vector<double> m_vecLow;
   std::vector<double> m_vecHigh;
+  // Windows that are numbers (the others sort last); whether their high ends never fall.
+  size_t m_nNumeric = 0;
+  bool m_bHighsAscend = true;
 };
 
 }  // namespace ZENIT::QUERY

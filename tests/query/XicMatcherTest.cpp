@@ -98,27 +98,46 @@ TEST(XicMatcher, PointsOutOfMzOrderAreMatchedAsIfSortedAndNotANumberMatchesNothi
   }
 }
 
-// Many targets with overlapping ppm windows over a dense profile: every value equal to the plain
-// loop's to the last bit, which only holds if each window's points are added in m/z order.
-TEST(XicMatcher, EqualsAPlainLoopToTheLastBitOnDenseData) {
-  std::mt19937_64 random(7);
-  std::uniform_real_distribution<double> intensity(0.0, 1e6);
-  std::uniform_real_distribution<double> mz(95.0, 2005.0);
-  std::vector<double> vecMz, vecIntensity;
-  for (int i = 0; i < 20000; ++i) {
-    vecMz.push_back(100.0 + i * 0.0951);
-    vecIntensity.push_back(intensity(random) * 1.000000001);
-  }
-  std::vector<SXicTarget> vecTargets;
-  for (int i = 0; i < 500; ++i)
-    vecTargets.push_back({mz(random), {i % 2 ? 10.0 : 400.0, EToleranceUnit::Ppm}, {}, {}, {}});
-  vecTargets.push_back(Da(1000.0, 50.0));  // a wide window holding hundreds of points
-  for (EXicAggregate eAggregate : {EXicAggregate::Sum, EXicAggregate::Max}) {
-    const CXicMatcher matcher(vecTargets, eAggregate);
-    std::vector<double> vecValues(matcher.TargetCount());
-    matcher.Match(vecMz, vecIntensity, vecValues);
-    const std::vector<double> vecExpected = PlainLoop(vecMz, vecIntensity, vecTargets, eAggregate);
-    for (size_t i = 0; i < vecValues.size(); ++i) ASSERT_EQ(vecValues[i], vecExpected[i]) << "target " << i;
+// Many targets with overlapping windows over a dense profile and over a peak list of far fewer
+// points than windows (which the matcher walks point by point when one tolerance serves every
+// target): every value equal to the plain loop's to the last bit, which only holds if each
+// window's points are added in m/z order.
+TEST(XicMatcher, EqualsAPlainLoopToTheLastBitOnProfilesAndPeakLists) {
+  struct SCase {
+    const char* pszWhat;
+    int nPoints;
+    double dSpacing;
+    bool bMixedTolerances;
+  } arrCases[] = {
+      {"profile, mixed tolerances", 20000, 0.0951, true},
+      {"profile, one tolerance", 20000, 0.0951, false},
+      {"peak list, one tolerance", 40, 47.3, false},
+      {"peak list, mixed tolerances", 40, 47.3, true},
+      {"peak list of close points, one tolerance", 40, 0.0004, false},
+  };
+  for (const SCase& c : arrCases) {
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> intensity(0.0, 1e6);
+    std::uniform_real_distribution<double> mz(95.0, 2005.0);
+    std::vector<double> vecMz, vecIntensity;
+    for (int i = 0; i < c.nPoints; ++i) {
+      vecMz.push_back(100.0 + i * c.dSpacing);
+      vecIntensity.push_back(intensity(random) * 1.000000001);
+    }
+    std::vector<SXicTarget> vecTargets;
+    for (int i = 0; i < 1000; ++i)
+      vecTargets.push_back({mz(random), {c.bMixedTolerances && i % 2 ? 10.0 : 400.0, EToleranceUnit::Ppm}, {}, {}, {}});
+    // Targets on the points themselves, so that the peak list's windows are not all empty.
+    for (int i = 0; i < c.nPoints; i += 3) vecTargets.push_back({vecMz[i], {400.0, EToleranceUnit::Ppm}, {}, {}, {}});
+    if (c.bMixedTolerances) vecTargets.push_back(Da(1000.0, 50.0));  // a wide window holding many points
+    for (EXicAggregate eAggregate : {EXicAggregate::Sum, EXicAggregate::Max}) {
+      const CXicMatcher matcher(vecTargets, eAggregate);
+      std::vector<double> vecValues(matcher.TargetCount(), -1.0);
+      matcher.Match(vecMz, vecIntensity, vecValues);
+      const std::vector<double> vecExpected = PlainLoop(vecMz, vecIntensity, vecTargets, eAggregate);
+      for (size_t i = 0; i < vecValues.size(); ++i)
+        ASSERT_EQ(vecValues[i], vecExpected[i]) << c.pszWhat << ", target " << i;
+    }
   }
 }
 
