@@ -1,6 +1,7 @@
 #include "access/RIXOSpectra.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "VUDA/VUDAGeneric/ISpecData.h"
@@ -20,7 +21,7 @@ using VUDA::READ::IVarTab;
 
 namespace {
 
-bool IsWhitelisted(const std::string& strName) {
+bool IsWhitelisted(std::string_view strName) {
   return std::find(PARAMETER_WHITELIST.begin(), PARAMETER_WHITELIST.end(), strName) !=
          PARAMETER_WHITELIST.end();
 }
@@ -113,6 +114,11 @@ std::vector<ISingleParameter*> RIXOSpectra::ExtractParameters(IVarTab& table) {
     // Owned until the end, so that a later entry that raises cannot leak the earlier ones.
     std::vector<std::unique_ptr<ISingleParameter>> vecMade;
     for (int32_t nPosition = 0; nPosition < nCount; ++nPosition) {
+      // Clients get a few parameters of many: the others are not made at all.
+      std::string_view svInternalName, svDisplayName;
+      if (table.PeekParameterNamesAt(nPosition, svInternalName, svDisplayName) && !IsWhitelisted(svInternalName) &&
+          !IsWhitelisted(svDisplayName))
+        continue;
       CParameter parameter;
       const CRetCode retEntry = table.GetParameterAt(parameter, nPosition);
       if (retEntry.HasError()) {

@@ -20,11 +20,15 @@ int DefaultThreadCount() noexcept;
 // Items in flight per worker: enough that a worker never waits for the writer while a slower
 // neighbour finishes, few enough that memory stays a handful of items per worker.
 inline constexpr int ORDERED_WORK_WINDOW = 3;
+// For items of a few microseconds (a spectrum's fields without its arrays, a short peak list):
+// a worker that waits for room sleeps and must be woken, which costs as much as such an item, so
+// the workers are let run further ahead of the writer and it takes the items in longer runs.
+inline constexpr int ORDERED_WORK_WINDOW_SMALL_ITEMS = 64;
 
 // Runs produce(worker, i, slot) for every item i on nThreads threads, each thread with its own
 // worker state made on that thread by makeWorker() (its own analysis object, so threads share
 // nothing), and consume(i, slot) on the calling thread strictly in order 0, 1, ... n-1. At most
-// nThreads * ORDERED_WORK_WINDOW items are in flight; their slots (TSlot, default-constructible)
+// nThreads * nWindow items are in flight; their slots (TSlot, default-constructible)
 // are reused, so a producer that fills a slot's buffers allocates only while they still grow.
 // With nThreads <= 1 everything runs on the calling thread, item after item.
 // Failures surface in item order: the exception of producing item i (or of making a worker) is
@@ -32,7 +36,8 @@ inline constexpr int ORDERED_WORK_WINDOW = 3;
 // after it is consumed. An exception from consume stops the workers and propagates too. Threads
 // that cannot be started are made up for by those that did.
 template <class TSlot, class FMakeWorker, class FProduce, class FConsume>
-void RunInOrder(int64_t nCount, int nThreads, FMakeWorker&& makeWorker, FProduce&& produce, FConsume&& consume) {
+void RunInOrder(int64_t nCount, int nThreads, FMakeWorker&& makeWorker, FProduce&& produce, FConsume&& consume,
+                int nWindow = ORDERED_WORK_WINDOW) {
   if (nCount <= 0) return;
   // Every item on the calling thread, one slot reused: one thread asked for, or none started.
   auto runHere = [&] {
@@ -49,7 +54,7 @@ void RunInOrder(int64_t nCount, int nThreads, FMakeWorker&& makeWorker, FProduce
   }
 
   const int64_t nWorkers = std::min<int64_t>(nThreads, nCount);
-  const int64_t nSlots = std::min<int64_t>(nWorkers * ORDERED_WORK_WINDOW, nCount);
+  const int64_t nSlots = std::min<int64_t>(nWorkers * std::max(nWindow, 1), nCount);
   struct SEntry {
     TSlot slot;
     int64_t nItem = -1;  // the item the slot holds once produced; -1 while free or in work

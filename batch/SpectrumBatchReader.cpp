@@ -5,6 +5,7 @@
 #include <thread>
 #include <utility>
 
+#include "access/AccessConstants.h"
 #include "access/AccessInterfaces.h"
 
 namespace ZENIT::BATCH {
@@ -103,7 +104,9 @@ void CSpectrumBatchReader::ReadItems(int64_t nCount, const std::function<int32_t
         spectrum.vecReduced.clear();
         if (fnReduce) fnReduce(spectrum);
       },
-      [&](int64_t, const SBatchSpectrum& spectrum) { fnVisit(spectrum); });
+      [&](int64_t, const SBatchSpectrum& spectrum) { fnVisit(spectrum); },
+      // Peak lists are a few hundred points: many of them in flight cost little memory.
+      nMode == CORVANEACCESS::SPECTRUM_MODE_LINE ? ORDERED_WORK_WINDOW_SMALL_ITEMS : ORDERED_WORK_WINDOW);
 }
 
 }  // namespace ZENIT::BATCH

@@ -29,7 +29,7 @@ struct SBatchSpectrum {
 // Reads a range of spectra of one analysis on a pool of threads and hands them out in index
 // order on the calling thread: the access layer's spectra, decoded on every core. Each worker
 // opens the analysis for itself, as the access layer wants one object per thread; memory is a
-// few spectra per worker however long the range. The access layer's exceptions propagate
+// few profiles (or some dozens of peak lists) per worker however long the range. The access layer's exceptions propagate
 // unchanged, in index order (see RunInOrder). An object serves one Read at a time.
 class CSpectrumBatchReader {
 public:

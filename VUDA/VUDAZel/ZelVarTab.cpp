@@ -78,64 +78,68 @@ std::shared_ptr<const CGenericVarTab> VariableDescriptions(const CSharedTamrel& 
 
 }  // namespace
 
+bool CZelVarTab::MakesParameter(const CGenericVarTabEntry& entry) {
+  return entry.m_nValueType == ZEL::VARIABLE_TYPE_FLOAT || entry.m_nValueType == ZEL::VARIABLE_TYPE_INTEGER;
+}
+
 bool CZelVarTab::MakeParameter(const CGenericVarTab& table, const SVariableValuePair& pair, CParameter& parameter) {
   const CGenericVarTabEntry* pEntry = table.Find(pair.nVariableId);
-  if (pEntry == nullptr) return false;
+  if (pEntry == nullptr || !MakesParameter(*pEntry)) return false;
+  MakeParameter(table, *pEntry, pair, parameter);
+  return true;
+}
+
+void CZelVarTab::MakeParameter(const CGenericVarTab& table, const CGenericVarTabEntry& entry,
+                               const SVariableValuePair& pair, CParameter& parameter) {
   SVariableNumber number;
-  if (pEntry->m_nValueType == ZEL::VARIABLE_TYPE_FLOAT) {
+  if (entry.m_nValueType == ZEL::VARIABLE_TYPE_FLOAT) {
     number.bFloat = true;
     number.fValue = std::bit_cast<float>(pair.nBits);
-  } else if (pEntry->m_nValueType == ZEL::VARIABLE_TYPE_INTEGER) {
-    number.nValue = static_cast<int32_t>(pair.nBits);
   } else {
-    return false;
+    number.nValue = static_cast<int32_t>(pair.nBits);
   }
 
-  std::string strText = ZEL::MakeValueText(*pEntry, number);
+  std::string strText = ZEL::MakeValueText(entry, number);
   CParameter made;
   made.Attributes().Reserve(7);
   // Clients see an enumerated variable's text in place of its number.
-  if (!pEntry->m_vecEnumKeys.empty()) made.SetValue(strText);
+  if (!entry.m_vecEnumKeys.empty()) made.SetValue(strText);
   else if (number.bFloat) made.SetValue(number.fValue);
   else made.SetValue(static_cast<long>(number.nValue));
 
   // Set in the order of their names, so that each goes to the end of the attributes.
-  std::string strGroup = table.GetGroupName(pEntry->m_nGroupIndex);
-  made.SetAttribute(ATTR_DESCRIPTION, pEntry->m_strDescription);
-  made.SetAttribute(ATTR_DISPLAY_NAME, pEntry->m_strDisplayName);
+  std::string strGroup = table.GetGroupName(entry.m_nGroupIndex);
+  made.SetAttribute(ATTR_DESCRIPTION, entry.m_strDescription);
+  made.SetAttribute(ATTR_DISPLAY_NAME, entry.m_strDisplayName);
   made.SetAttribute(ATTR_GROUP, strGroup.empty() ? GROUP_OTHER : std::move(strGroup));
-  made.SetAttribute(ATTR_INTERNAL_NAME, pEntry->m_strInternalName);
+  made.SetAttribute(ATTR_INTERNAL_NAME, entry.m_strInternalName);
   made.SetAttribute(ATTR_SIMPLE_INDEX, std::to_string(pair.nVariableId));
-  made.SetAttribute(ATTR_UNIT, pEntry->m_strUnit);
+  made.SetAttribute(ATTR_UNIT, entry.m_strUnit);
   made.SetAttribute(ATTR_VALUE, std::move(strText));
   parameter = std::move(made);
-  return true;
 }
 
 CZelVarTab::CZelVarTab(CSharedTamrel spTamrel, const SZelSpectrumIndexEntry& entry)
-    : m_spTamrel(std::move(spTamrel)), m_entry(entry) {
-  const std::shared_ptr<const CGenericVarTab> spTable = VariableDescriptions(m_spTamrel, m_entry);
-  const CGenericVarTab& table = *spTable;
-
+    : m_spTamrel(std::move(spTamrel)), m_entry(entry), m_spTable(VariableDescriptions(m_spTamrel, m_entry)) {
   const ZRL::GENERIC::CBinary binLine =
       Tamrel::ReadDataItem(*m_spTamrel, ItemKey(m_entry, m_entry.m_nSpectrumNumber, Tamrel::ITEM_LINE_SPECTRUM));
   if (!binLine.IsEmpty()) {
     const ZEL::CLinePayloadReader line(binLine, "CZelVarTab::CZelVarTab", SOURCE_UNIT_ZEL_VAR_TAB);
-    // Ordered by ID before the parameters are made: stably, so that of an ID given twice the
-    // first value stays. (Whether a pair makes a parameter depends on its ID alone.)
+    // Ordered by ID: stably, so that of an ID given twice the first value stays. (Whether a pair
+    // makes a parameter depends on its ID alone.)
     std::vector<SVariableValuePair> vecPairs = line.GetVariableValues();
     std::stable_sort(vecPairs.begin(), vecPairs.end(),
                      [](const auto& a, const auto& b) { return a.nVariableId < b.nVariableId; });
     vecPairs.erase(std::unique(vecPairs.begin(), vecPairs.end(),
                                [](const auto& a, const auto& b) { return a.nVariableId == b.nVariableId; }),
                    vecPairs.end());
-    m_vecParameters.reserve(vecPairs.size());
+    m_vecValues.reserve(vecPairs.size());
     for (const SVariableValuePair& pair : vecPairs) {
-      CParameter parameter;
-      if (MakeParameter(table, pair, parameter)) m_vecParameters.emplace_back(pair.nVariableId, std::move(parameter));
+      const CGenericVarTabEntry* pEntry = m_spTable->Find(pair.nVariableId);
+      if (pEntry != nullptr && MakesParameter(*pEntry)) m_vecValues.push_back({pair, pEntry});
     }
   }
-  m_nCount = static_cast<int32_t>(m_vecParameters.size());
+  m_nCount = static_cast<int32_t>(m_vecValues.size());
 }
 
 CRetCode CZelVarTab::GetParameterCount(int32_t& nCount) {
@@ -150,9 +154,19 @@ CRetCode CZelVarTab::GetParameterAt(CParameter& parameter, int32_t nPosition) {
     ReportException(CVUDAInvalidIndex(MSG_INDEX_INVALID, SOURCE_UNIT_ZEL_VAR_TAB, __LINE__, VUDAERR_PARAMETER_INDEX),
                     SEVERITY_WARNING);
   } else {
-    parameter = m_vecParameters[static_cast<size_t>(nPosition)].second;
+    const SValue& value = m_vecValues[static_cast<size_t>(nPosition)];
+    MakeParameter(*m_spTable, *value.pEntry, value.pair, parameter);
   }
   return GetCurrentRetCode();
+}
+
+bool CZelVarTab::PeekParameterNamesAt(int32_t nPosition, std::string_view& svInternalName,
+                                      std::string_view& svDisplayName) {
+  if (nPosition < 0 || nPosition >= m_nCount) return false;
+  const CGenericVarTabEntry& entry = *m_vecValues[static_cast<size_t>(nPosition)].pEntry;
+  svInternalName = entry.m_strInternalName;
+  svDisplayName = entry.m_strDisplayName;
+  return true;
 }
 
 CRetCode CZelVarTab::GetParameter(CParameter&, const std::string&) {

@@ -80,6 +80,8 @@ public:
   CRetCode GetParameterAt(CParameter& parameter, int32_t nPosition) override {
     return vecEntries.at(static_cast<size_t>(nPosition)).Deliver(parameter);
   }
+  // Names are told only by the entries themselves, which may fail.
+  bool PeekParameterNamesAt(int32_t, std::string_view&, std::string_view&) override { return false; }
   CRetCode GetParameter(CParameter&, const std::string&) override { return Failure(16); }
   CRetCode GetEnum(std::vector<std::string>&, const std::string&) override { return Failure(16); }
 };

@@ -255,7 +255,8 @@ int RunDump(const std::vector<std::string>& vecArgs, std::ostream& out, std::ost
         json.RawValue(slot.json.view());
         err << slot.err.view();
         bComplete = slot.bComplete && bComplete;
-      });
+      },
+      options.bArrays ? BATCH::ORDERED_WORK_WINDOW : BATCH::ORDERED_WORK_WINDOW_SMALL_ITEMS);
   json.EndArray();
   json.EndObject();
   json.Finish();
