@@ -6,13 +6,15 @@ set(PELIDOR_WARNINGS -Wall -Wextra)
 if(PELIDOR_WERROR)
   list(APPEND PELIDOR_WARNINGS -Werror)
 endif()
-# g++ 12 at -O3 warns falsely about overlapping copies inside libstdc++'s own string code
-# (std::string assignment and operator+ inlined into the tests' fixtures; fixed in g++ 13), at
-# lines that are plainly right. The libraries and tools build clean without this.
+# g++ 12 at -O3 warns falsely about overlapping, out-of-bounds and overflowing copies inside
+# libstdc++'s own string code (std::string assignment and operator+ inlined into the tests'
+# fixtures, the latter once GoogleTest's header comes precompiled; fixed in g++ 13), at lines
+# that are plainly right. The libraries and tools build clean without this; the sanitizer builds
+# check the tests' memory accesses as they run.
 set(PELIDOR_TEST_WARNINGS)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
    AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  set(PELIDOR_TEST_WARNINGS -Wno-restrict)
+  set(PELIDOR_TEST_WARNINGS -Wno-restrict -Wno-array-bounds -Wno-stringop-overflow)
 endif()
 
 # The shared access library exports its public API only: everything is compiled hidden, and the
@@ -66,10 +68,30 @@ endfunction()
 function(pelidor_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_compile_options(${name} PRIVATE ${PELIDOR_WARNINGS} ${PELIDOR_TEST_WARNINGS})
+  pelidor_test_settings(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE
+  # GoogleTest's header is parsed once per build, not once per test source: it is most of the
+  # time a test source takes to compile, in every build flavour.
+  if(PELIDOR_TEST_PCH)
+    if(NOT TARGET pelidor_test_pch)
+      # An executable like the tests, so that it is compiled exactly as they are (position
+      # independence included, which the header must share with them).
+      set(source ${PROJECT_BINARY_DIR}/pelidor_test_pch.cpp)
+      file(CONFIGURE OUTPUT ${source} CONTENT "// The precompiled header's own program.\nint main() { return 0; }\n")
+      add_executable(pelidor_test_pch ${source})
+      pelidor_test_settings(pelidor_test_pch)
+      target_link_libraries(pelidor_test_pch PRIVATE GTest::gtest)
+      target_precompile_headers(pelidor_test_pch PRIVATE <gtest/gtest.h>)
+    endif()
+    target_precompile_headers(${name} REUSE_FROM pelidor_test_pch)
+  endif()
+  add_test(NAME ${name} COMMAND ${name})
+endfunction()
+
+# What every test source is compiled with (the precompiled header is made with the same).
+function(pelidor_test_settings target)
+  target_compile_options(${target} PRIVATE ${PELIDOR_WARNINGS} ${PELIDOR_TEST_WARNINGS})
+  target_compile_definitions(${target} PRIVATE
     PELIDOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     PELIDOR_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/data/golden")
-  add_test(NAME ${name} COMMAND ${name})
 endfunction()
