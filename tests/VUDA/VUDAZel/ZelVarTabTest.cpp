@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "SpecDataTestSupport.h"
@@ -116,6 +117,11 @@ TEST_F(ZelVarTabTest, JoinsValuesWithTheirDescriptionsInIdOrder) {
     EXPECT_EQ(parameter.GetAttribute("value"), expected[i].szText);
     EXPECT_EQ(parameter.Attributes().GetAttributeCount(), 7u);
     EXPECT_TRUE(parameter.IsSet());
+    // The names a client filters by, told without the parameter being made.
+    std::string_view svInternalName, svDisplayName;
+    ASSERT_TRUE(table.PeekParameterNamesAt(i, svInternalName, svDisplayName));
+    EXPECT_EQ(svInternalName, parameter.GetAttribute("internalname"));
+    EXPECT_EQ(svDisplayName, parameter.GetAttribute("displayname"));
   }
   // Values keep their type; an enumerated variable shows its text instead of its number.
   CParameter parameter;
@@ -153,6 +159,9 @@ TEST_F(ZelVarTabTest, PositionAtTheCountIsAWarningThatLeavesTheParameter) {
     EXPECT_TRUE(HoldsError(result, VUDAERR_PARAMETER_INDEX, "index is invalid"));
     EXPECT_NE(dynamic_cast<const CVUDAInvalidIndex*>(result.GetException().get()), nullptr);
     EXPECT_EQ(parameter, before);
+    std::string_view svInternalName = "before", svDisplayName = "before";
+    EXPECT_FALSE(table.PeekParameterNamesAt(nPosition, svInternalName, svDisplayName));
+    EXPECT_EQ(svInternalName, "before");
   }
   EXPECT_TRUE(table.GetParameterAt(parameter, 3).IsSuccess());
 }
