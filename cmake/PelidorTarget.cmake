@@ -8,8 +8,8 @@ if(PELIDOR_WERROR)
 endif()
 # g++ 12 at -O3 warns falsely about overlapping, out-of-bounds and overflowing copies inside
 # libstdc++'s own string code (std::string assignment and operator+ inlined into the tests'
-# fixtures, the latter once GoogleTest's header comes precompiled; fixed in g++ 13), at lines
-# that are plainly right. The libraries and tools build clean without this; the sanitizer builds
+# fixtures; fixed in g++ 13), at lines that are plainly right, and more often with GoogleTest's
+# header precompiled. The libraries and tools build clean without this; the sanitizer builds
 # check the tests' memory accesses as they run.
 set(PELIDOR_TEST_WARNINGS)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
