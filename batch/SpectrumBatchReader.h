@@ -29,8 +29,9 @@ struct SBatchSpectrum {
 // Reads a range of spectra of one analysis on a pool of threads and hands them out in index
 // order on the calling thread: the access layer's spectra, decoded on every core. Each worker
 // opens the analysis for itself, as the access layer wants one object per thread; memory is a
-// few profiles (or some dozens of peak lists) per worker however long the range. The access layer's exceptions propagate
-// unchanged, in index order (see RunInOrder). An object serves one Read at a time.
+// few profiles (or some dozens of peak lists) per worker however long the range. The access
+// layer's exceptions propagate unchanged, in index order (see RunInOrder). An object serves one
+// Read at a time.
 class CSpectrumBatchReader {
 public:
   explicit CSpectrumBatchReader(std::string strPath, int nThreads = DefaultThreadCount());

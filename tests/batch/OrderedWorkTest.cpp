@@ -22,34 +22,37 @@ void Work(int64_t nItem) {
   if (nItem % 5 == 1) std::this_thread::sleep_for(std::chrono::microseconds(300));
 }
 
-TEST(RunInOrder, HandsOutEveryItemInOrderForAnyThreadCount) {
-  for (int nThreads : {1, 2, 3, 8}) {
-    for (int64_t nCount : {int64_t{0}, int64_t{1}, int64_t{2}, int64_t{7}, int64_t{200}}) {
-      std::atomic<int> nWorkers{0};
-      std::atomic<int64_t> nInFlight{0}, nMostInFlight{0};
-      std::vector<int64_t> vecSeen;
-      RunInOrder<SSlot>(
-          nCount, nThreads, [&] { return ++nWorkers; },
-          [&](int&, int64_t nItem, SSlot& slot) {
-            const int64_t n = ++nInFlight;
-            for (int64_t m = nMostInFlight; n > m && !nMostInFlight.compare_exchange_weak(m, n);) {
-            }
-            Work(nItem);
-            slot.nItem = nItem;
-            slot.vecPayload.assign(static_cast<size_t>(nItem % 17), nItem);
-          },
-          [&](int64_t nItem, const SSlot& slot) {
-            --nInFlight;
-            EXPECT_EQ(slot.nItem, nItem);
-            EXPECT_EQ(slot.vecPayload, std::vector<int64_t>(static_cast<size_t>(nItem % 17), nItem));
-            vecSeen.push_back(nItem);
-          });
-      std::vector<int64_t> vecExpected;
-      for (int64_t i = 0; i < nCount; ++i) vecExpected.push_back(i);
-      EXPECT_EQ(vecSeen, vecExpected) << nThreads << " threads, " << nCount << " items";
-      EXPECT_LE(nWorkers, std::max(nThreads, 1)) << nThreads;
-      // Memory is bounded by the window, not by the number of items.
-      EXPECT_LE(nMostInFlight, int64_t{std::max(nThreads, 1)} * ORDERED_WORK_WINDOW) << nThreads;
+TEST(RunInOrder, HandsOutEveryItemInOrderForAnyThreadCountAndWindow) {
+  for (int nWindow : {1, ORDERED_WORK_WINDOW, ORDERED_WORK_WINDOW_SMALL_ITEMS}) {
+    for (int nThreads : {1, 2, 3, 8}) {
+      for (int64_t nCount : {int64_t{0}, int64_t{1}, int64_t{2}, int64_t{7}, int64_t{200}}) {
+        std::atomic<int> nWorkers{0};
+        std::atomic<int64_t> nInFlight{0}, nMostInFlight{0};
+        std::vector<int64_t> vecSeen;
+        RunInOrder<SSlot>(
+            nCount, nThreads, [&] { return ++nWorkers; },
+            [&](int&, int64_t nItem, SSlot& slot) {
+              const int64_t n = ++nInFlight;
+              for (int64_t m = nMostInFlight; n > m && !nMostInFlight.compare_exchange_weak(m, n);) {
+              }
+              Work(nItem);
+              slot.nItem = nItem;
+              slot.vecPayload.assign(static_cast<size_t>(nItem % 17), nItem);
+            },
+            [&](int64_t nItem, const SSlot& slot) {
+              --nInFlight;
+              EXPECT_EQ(slot.nItem, nItem);
+              EXPECT_EQ(slot.vecPayload, std::vector<int64_t>(static_cast<size_t>(nItem % 17), nItem));
+              vecSeen.push_back(nItem);
+            },
+            nWindow);
+        std::vector<int64_t> vecExpected;
+        for (int64_t i = 0; i < nCount; ++i) vecExpected.push_back(i);
+        EXPECT_EQ(vecSeen, vecExpected) << nThreads << " threads, " << nCount << " items, window " << nWindow;
+        EXPECT_LE(nWorkers, std::max(nThreads, 1)) << nThreads;
+        // Memory is bounded by the window, not by the number of items.
+        EXPECT_LE(nMostInFlight, int64_t{std::max(nThreads, 1)} * nWindow) << nThreads << " threads, window " << nWindow;
+      }
     }
   }
 }
