@@ -56,9 +56,9 @@ CXicMatcher::CXicMatcher(const std::vector<SXicTarget>& vecTargets, EXicAggregat
     m_vecHigh.push_back(vecHigh[nTarget]);
   }
   while (m_nNumeric < m_vecLow.size() && !std::isnan(m_vecLow[m_nNumeric])) ++m_nNumeric;
-  for (size_t k = 1; k < m_nNumeric; ++k) m_bHighsAscend = m_bHighsAscend && m_vecHigh[k - 1] <= m_vecHigh[k];
   // A NaN high end (an infinite m/z with an infinite width) cannot be searched for.
-  for (size_t k = 0; k < m_nNumeric; ++k) m_bHighsAscend = m_bHighsAscend && !std::isnan(m_vecHigh[k]);
+  for (size_t k = 0; k < m_nNumeric; ++k)
+    m_bHighsAscend = m_bHighsAscend && !std::isnan(m_vecHigh[k]) && (k == 0 || m_vecHigh[k - 1] <= m_vecHigh[k]);
 }
 
 void CXicMatcher::Dispatch(const double* pMz, const double* pIntensity, size_t nPoints,
@@ -121,7 +121,7 @@ void CXicMatcher::Sweep(const double* pMz, const double* pIntensity, size_t nPoi
 
 void CXicMatcher::SweepPoints(const double* pMz, const double* pIntensity, size_t nPoints,
                               std::span<double> spanValues, unsigned char* pSeen) const noexcept {
-  for (size_t nTarget : m_vecOrder) spanValues[nTarget] = 0.0;
+  std::fill_n(spanValues.begin(), m_vecOrder.size(), 0.0);
   const double* pLow = m_vecLow.data();
   const double* pHigh = m_vecHigh.data();
   // The first window whose high end reaches the current point; points ascend, so it only moves
