@@ -50,6 +50,10 @@ test('the page grows to the final count and raises the alert while the writer st
     assert.ok(counts.size > 5, `the page grew in steps: ${[...counts]}`);
     assert.ok(alertAt >= 30 && alertAt < 60, `the stall alert came during the pause (at ${alertAt} spectra)`);
     await page.waitForFunction(() => document.querySelectorAll('#live-alerts li[data-kind="stall"]').length === 0);
+    // The page draws what arrived a moment later, in one go: wait until it has drawn the last
+    // spectrum and the finished acquisition before reading what it shows.
+    await page.waitForFunction(() => document.body.dataset.spectra === '60'
+                               && document.getElementById('integrity').textContent !== 'being written');
 
     const expected = dump(path);
     const view = await page.evaluate(() => {
