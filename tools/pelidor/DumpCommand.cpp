@@ -225,7 +225,7 @@ int RunDump(const std::vector<std::string>& vecArgs, std::ostream& out, std::ost
   };
   std::mutex mutexSpare;
   struct SSlot {
-    std::ostringstream json;
+    std::string json;
     std::ostringstream err;
     bool bComplete = true;
   };
@@ -245,14 +245,14 @@ int RunDump(const std::vector<std::string>& vecArgs, std::ostream& out, std::ost
         return worker;
       },
       [&](SWorker& worker, int64_t nItem, SSlot& slot) {
-        slot.json.str({});
+        slot.json.clear();
         slot.err.str({});
         CJsonWriter element(slot.json, SPECTRUM_DEPTH);
         slot.bComplete = WriteSpectrum(element, worker.pAnalysis->Spectra(), static_cast<int32_t>(nItem), options,
                                        worker.oVariables ? &*worker.oVariables : nullptr, slot.err);
       },
       [&](int64_t, const SSlot& slot) {
-        json.RawValue(slot.json.view());
+        json.RawValue(slot.json);
         err << slot.err.view();
         bComplete = slot.bComplete && bComplete;
       },

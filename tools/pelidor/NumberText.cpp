@@ -3,14 +3,21 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <string_view>
 
 namespace ZENIT::PELIDOR {
 
-std::string DoubleText(double dValue) {
+void AppendDoubleText(std::string& strOut, double dValue) {
   std::array<char, 64> buffer;
   const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), dValue);
-  std::string strText(buffer.data(), result.ptr);
-  if (strText.find_first_of(".eEn") == std::string::npos) strText += ".0";  // "n": nan, inf
+  const std::string_view svText(buffer.data(), static_cast<size_t>(result.ptr - buffer.data()));
+  strOut += svText;
+  if (svText.find_first_of(".eEn") == std::string_view::npos) strOut += ".0";  // "n": nan, inf
+}
+
+std::string DoubleText(double dValue) {
+  std::string strText;
+  AppendDoubleText(strText, dValue);
   return strText;
 }
 

@@ -9,6 +9,8 @@ namespace ZENIT::PELIDOR {
 // would otherwise look like an integer, so that a reader can tell a measured value from a count.
 // Non-finite values give "nan", "inf" or "-inf"; JSON output writes null for them instead.
 std::string DoubleText(double dValue);
+// The same, appended to strOut.
+void AppendDoubleText(std::string& strOut, double dValue);
 
 // The calendar date and time of a count of seconds since 1970-01-01 00:00:00, as
 // "YYYY-MM-DD HH:MM:SS", taking the count as it is (no time zone applied).
