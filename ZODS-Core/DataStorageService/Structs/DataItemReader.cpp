@@ -13,6 +13,13 @@ namespace {
 
 OptionalLong Present(uint32_t nValue) { return OptionalLong(static_cast<int32_t>(nValue)); }
 
+// The key of the block that holds an item.
+CTamrel::CSearchOptions ModernKey(const SDataItemKey& key) {
+  return CTamrel::CSearchOptions(DATABLOCK_ANALYSIS_DATA_DATA,
+                                 {Present(key.m_nOwnerIdLow), Present(key.m_nOwnerIdHigh), Present(key.m_nSpectrum),
+                                  Present(key.m_nItem), Present(key.m_nModuleKey)});
+}
+
 // The key of the older block that holds an item; false when the item has none.
 bool FallbackKey(const SDataItemKey& key, CTamrel::CSearchOptions& search) {
   const OptionalLong none;
@@ -43,10 +50,7 @@ bool FallbackKey(const SDataItemKey& key, CTamrel::CSearchOptions& search) {
 }  // namespace
 
 uint32_t FindDataItem(const CTamrel& tamrel, const SDataItemKey& key) {
-  const CTamrel::CSearchOptions modern(
-      DATABLOCK_ANALYSIS_DATA_DATA, {Present(key.m_nOwnerIdLow), Present(key.m_nOwnerIdHigh),
-                                     Present(key.m_nSpectrum), Present(key.m_nItem), Present(key.m_nModuleKey)});
-  const uint32_t nId = tamrel.FindUniqueID(modern, false);
+  const uint32_t nId = tamrel.FindUniqueID(ModernKey(key), false);
   if (nId != 0) return nId;
   CTamrel::CSearchOptions fallback;
   if (!FallbackKey(key, fallback)) return 0;
@@ -54,9 +58,12 @@ uint32_t FindDataItem(const CTamrel& tamrel, const SDataItemKey& key) {
 }
 
 CBinary ReadDataItem(const CTamrel& tamrel, const SDataItemKey& key) {
-  const uint32_t nId = FindDataItem(tamrel, key);
-  if (nId == 0) return {};
-  return std::move(tamrel.ReadDataBlock(nId).binData);
+  // Found and read in one look-up of the key, as every spectrum's arrays and values are.
+  CTamrel::SDataBlock block;
+  if (tamrel.ReadDataBlock(ModernKey(key), block)) return std::move(block.binData);
+  CTamrel::CSearchOptions fallback;
+  if (FallbackKey(key, fallback) && tamrel.ReadDataBlock(fallback, block)) return std::move(block.binData);
+  return {};
 }
 
 }  // namespace Tamrel

@@ -153,6 +153,16 @@ bool CTamrel::CSession::ReadDataBlockByID(uint32_t nUniqueID, SDataBlock& block)
   return true;
 }
 
+bool CTamrel::CSession::ReadDataBlockByKey(const CSearchOptions& exactKey, SDataBlock& block) const {
+  const CDirectory::DirEntry* pEntry = m_directory.FindExact(exactKey);
+  if (pEntry == nullptr) return false;
+  SReadControl control;
+  control.oSpace = pEntry->m_nSpace;
+  control.oExpectedID = pEntry->m_nUniqueID;
+  ReadBlock(pEntry->m_nPosition, control, block);
+  return true;
+}
+
 uint32_t CTamrel::CSession::FindFirst(const CSearchOptions& key, uint32_t& nPosition,
                                       uint32_t& nUniqueID) const {
   return m_directory.FindNext(key, 0, nPosition, nUniqueID);

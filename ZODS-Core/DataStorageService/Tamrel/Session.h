@@ -33,6 +33,8 @@ public:
   bool ReadStoredBlock(uint32_t& nPosition, SDataBlock& block) const;
   // The block of an ID that the directory holds, read with one positioned read.
   bool ReadDataBlockByID(uint32_t nUniqueID, SDataBlock& block) const;
+  // The same for the block this session's directory has under an exact key.
+  bool ReadDataBlockByKey(const CSearchOptions& exactKey, SDataBlock& block) const;
 
   uint32_t FindFirst(const CSearchOptions& key, uint32_t& nPosition, uint32_t& nUniqueID) const;
   uint32_t FindNext(const CSearchOptions& key, uint32_t nHandle, uint32_t& nPosition,

@@ -340,6 +340,18 @@ CTamrel::SDataBlock CTamrel::ReadDataBlock(uint32_t nUniqueID) const {
   Throw(TAMREL_ERR_NOT_FOUND, "unique ID " + Dec(nUniqueID), __LINE__);
 }
 
+bool CTamrel::ReadDataBlock(const CSearchOptions& key, SDataBlock& block) const {
+  if (!key.IsExactKey()) {
+    const uint32_t nUniqueID = FindUniqueID(key, false);
+    if (nUniqueID == 0) return false;
+    block = ReadDataBlock(nUniqueID);
+    return true;
+  }
+  const CSharedUse use(m_lock);
+  const CSession* pSession = SessionHolding(key);
+  return pSession != nullptr && pSession->ReadDataBlockByKey(key, block);
+}
+
 bool CTamrel::IsInUnfinishedSession(uint32_t nUniqueID) const {
   const CSharedUse use(m_lock);
   uint32_t nPosition = 0;

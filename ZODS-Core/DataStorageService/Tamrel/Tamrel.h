@@ -193,6 +193,9 @@ public:
   // The first session in file order whose directory holds the ID; TAMREL_ERR_NOT_FOUND if none.
   const CSession& FindSession(uint32_t nUniqueID) const;
   SDataBlock ReadDataBlock(uint32_t nUniqueID) const;
+  // The block FindUniqueID(key) names, read as by its ID; false when there is none. An exact
+  // key is looked up once, where finding the ID and then reading it by ID looks it up twice more.
+  bool ReadDataBlock(const CSearchOptions& key, SDataBlock& block) const;
   // Whether the block lies in a session read without its directory (one still being written);
   // false for an ID no session holds. One call under the lock: sessions may be re-read between calls.
   bool IsInUnfinishedSession(uint32_t nUniqueID) const;
