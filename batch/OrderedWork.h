@@ -62,11 +62,35 @@ void RunInOrder(int64_t nCount, int nThreads, FMakeWorker&& makeWorker, FProduce
   };
   std::vector<SEntry> vecEntries(static_cast<size_t>(nSlots));
   std::mutex mutex;
-  std::condition_variable cvProduced;  // the consumer waits for its next item
+  std::condition_variable cvProduced;  // the consumer waits for its next items
   std::condition_variable cvFreed;     // workers wait for room in the window
   int64_t nNextItem = 0;   // the next item a worker takes
   int64_t nConsumed = 0;   // items handed to consume; item i may start once i < nConsumed + nSlots
+  int64_t nInWork = 0;     // items taken by a worker and not yet produced
+  bool bConsumerWaits = false;
   bool bStop = false;
+  // The consumer is woken for a run of items, not for each: waking a thread costs as much as a
+  // small item. It goes on once the run ready from its next item is this long, or ends the
+  // items, or once nothing is in work (the run will not grow: the window is full, or the
+  // workers are done or gone). One item per run keeps large items flowing as they come.
+  const int64_t nRunToWake = std::max<int64_t>(1, nSlots / 4);
+  // Items ready in order from item i, at most nLimit. Under the lock.
+  const auto ReadyRun = [&](int64_t i, int64_t nLimit) {
+    int64_t n = 0;
+    while (n < nLimit && i + n < nCount && vecEntries[static_cast<size_t>((i + n) % nSlots)].nItem == i + n) ++n;
+    return n;
+  };
+  const auto ConsumerMayGo = [&](int64_t i) {
+    const int64_t nWanted = std::min(nRunToWake, nCount - i);
+    return ReadyRun(i, nWanted) == nWanted || (nInWork == 0 && ReadyRun(i, 1) == 1);
+  };
+  // A worker that has produced an item wakes the consumer when it may go. Under the lock.
+  const auto Produced = [&](SEntry& entry, int64_t nItem, std::exception_ptr pFailure) {
+    entry.pFailure = std::move(pFailure);
+    entry.nItem = nItem;
+    --nInWork;
+    if (bConsumerWaits && ConsumerMayGo(nConsumed)) cvProduced.notify_one();
+  };
 
   auto work = [&] {
     std::optional<decltype(makeWorker())> worker;
@@ -81,12 +105,11 @@ void RunInOrder(int64_t nCount, int nThreads, FMakeWorker&& makeWorker, FProduce
       cvFreed.wait(lock, [&] { return bStop || nNextItem >= nCount || nNextItem < nConsumed + nSlots; });
       if (bStop || nNextItem >= nCount) return;
       const int64_t nItem = nNextItem++;
+      ++nInWork;
       SEntry& entry = vecEntries[static_cast<size_t>(nItem % nSlots)];
       if (pMakeFailure) {
         // This worker cannot work; its first item carries the reason, the others go on.
-        entry.pFailure = pMakeFailure;
-        entry.nItem = nItem;
-        cvProduced.notify_all();
+        Produced(entry, nItem, pMakeFailure);
         return;
       }
       lock.unlock();
@@ -97,9 +120,7 @@ void RunInOrder(int64_t nCount, int nThreads, FMakeWorker&& makeWorker, FProduce
         pFailure = std::current_exception();
       }
       lock.lock();
-      entry.pFailure = pFailure;
-      entry.nItem = nItem;
-      cvProduced.notify_all();
+      Produced(entry, nItem, std::move(pFailure));
     }
   };
 
@@ -123,21 +144,28 @@ void RunInOrder(int64_t nCount, int nThreads, FMakeWorker&& makeWorker, FProduce
   };
 
   try {
-    for (int64_t i = 0; i < nCount; ++i) {
-      SEntry& entry = vecEntries[static_cast<size_t>(i % nSlots)];
+    for (int64_t i = 0; i < nCount;) {
+      int64_t nRun = 0;
       {
         std::unique_lock lock(mutex);
-        cvProduced.wait(lock, [&] { return entry.nItem == i; });
+        bConsumerWaits = true;
+        cvProduced.wait(lock, [&] { return ConsumerMayGo(i); });
+        bConsumerWaits = false;
+        nRun = ReadyRun(i, nSlots);
       }
-      // The slot is ours until it is given back below: no worker touches it meanwhile.
-      if (entry.pFailure) std::rethrow_exception(entry.pFailure);
-      consume(i, static_cast<const TSlot&>(entry.slot));
+      // The run's slots are ours until they are given back below: no worker touches them.
+      for (int64_t k = i; k < i + nRun; ++k) {
+        const SEntry& entry = vecEntries[static_cast<size_t>(k % nSlots)];
+        if (entry.pFailure) std::rethrow_exception(entry.pFailure);
+        consume(k, static_cast<const TSlot&>(entry.slot));
+      }
       {
         std::lock_guard guard(mutex);
-        entry.nItem = -1;
-        ++nConsumed;
+        for (int64_t k = i; k < i + nRun; ++k) vecEntries[static_cast<size_t>(k % nSlots)].nItem = -1;
+        nConsumed += nRun;
       }
       cvFreed.notify_all();
+      i += nRun;
     }
   } catch (...) {
     stopAndJoin();

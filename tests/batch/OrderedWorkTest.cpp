@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "batch/OrderedWork.h"
@@ -64,7 +65,8 @@ TEST(RunInOrder, AFailureSurfacesWhenItsItemIsDueAndNothingAfterIsConsumed) {
     bool bFailMakingWorkers;
   } arrCases[] = {{"produce", false, false}, {"consume", true, false}, {"make worker", false, true}};
   for (const SCase& c : arrCases) {
-    for (int nThreads : {1, 4}) {
+    for (const auto& [nThreads, nWindow] : {std::pair{1, ORDERED_WORK_WINDOW}, std::pair{4, ORDERED_WORK_WINDOW},
+                                            std::pair{4, ORDERED_WORK_WINDOW_SMALL_ITEMS}}) {
       std::vector<int64_t> vecSeen;
       try {
         RunInOrder<SSlot>(
@@ -81,12 +83,14 @@ TEST(RunInOrder, AFailureSurfacesWhenItsItemIsDueAndNothingAfterIsConsumed) {
             [&](int64_t nItem, const SSlot&) {
               if (c.bFailInConsume && nItem == 37) throw std::runtime_error("item 37");
               vecSeen.push_back(nItem);
-            });
+            },
+            nWindow);
         ADD_FAILURE() << c.pszName << ": no exception";
       } catch (const std::runtime_error& e) {
         EXPECT_EQ(std::string(e.what()), c.bFailMakingWorkers ? "cannot open" : "item 37") << c.pszName;
       }
-      EXPECT_EQ(vecSeen.size(), c.bFailMakingWorkers ? 0u : 37u) << c.pszName << ", " << nThreads << " threads";
+      EXPECT_EQ(vecSeen.size(), c.bFailMakingWorkers ? 0u : 37u)
+          << c.pszName << ", " << nThreads << " threads, window " << nWindow;
       for (size_t i = 0; i < vecSeen.size(); ++i) EXPECT_EQ(vecSeen[i], static_cast<int64_t>(i));
     }
   }
