@@ -151,7 +151,8 @@ void RunInOrder(int64_t nCount, int nThreads, FMakeWorker&& makeWorker, FProduce
         bConsumerWaits = true;
         cvProduced.wait(lock, [&] { return ConsumerMayGo(i); });
         bConsumerWaits = false;
-        nRun = ReadyRun(i, nSlots);
+        // A run of at most a quarter of the window: the workers go on in the rest meanwhile.
+        nRun = ReadyRun(i, nRunToWake);
       }
       // The run's slots are ours until they are given back below: no worker touches them.
       for (int64_t k = i; k < i + nRun; ++k) {
