@@ -7,6 +7,7 @@
 #include <random>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "ZODS-Core/DataStorageService/Tamrel/WriteSession.h"
 #include "tests/ZODS-Core/DataStorageService/Tamrel/TamrelTestSupport.h"
@@ -235,6 +236,13 @@ TEST_F(TamrelSearch, FindUniqueIDWantsExactlyOne) {
             TAMREL_ERR_NOT_FOUND);
   EXPECT_EQ(CodeOf([&] { m_pTamrel->FindUniqueID(Key::ForType(DATABLOCK_DS_LS_USER), true); }), TAMREL_ERR_NOT_UNIQUE);
   EXPECT_EQ(CodeOf([&] { m_pTamrel->FindUniqueID(Key::ForType(DATABLOCK_DS_LS_USER), false); }), TAMREL_ERR_NOT_UNIQUE);
+
+  // Reading by a key that is not exact finds the one block as above.
+  CTamrel::SDataBlock block;
+  EXPECT_TRUE(m_pTamrel->ReadDataBlock(Key(DATABLOCK_DS_METHOD, {3, 4, OptionalLong::Wildcard(), 6, OptionalLong()}), block));
+  EXPECT_EQ(block.nUniqueID, m_mapIDs["method"]);
+  EXPECT_FALSE(m_pTamrel->ReadDataBlock(Key::ForType(DATABLOCK_DS_SAMPLE), block));
+  EXPECT_EQ(CodeOf([&] { m_pTamrel->ReadDataBlock(Key::ForType(DATABLOCK_DS_LS_USER), block); }), TAMREL_ERR_NOT_UNIQUE);
 }
 
 TEST_F(TamrelSearch, FindFirstAndNextWalkOneSessionInOrder) {
@@ -326,14 +334,24 @@ TEST(TamrelReadWrite, ManySessionsFindEveryBlockAsASearchInFileOrderDoes) {
     }
     if (i == 5) nRewritable = writer.AppendDataBlock(DATABLOCK_SCRATCH, ATTR_REWRITABLE, {55}, Bytes("old"), 32);
   }
+  // Read by key in one look-up: the block, and its ID, that finding the key's ID names; 0 for none.
+  const auto ReadByKey = [](CTamrel& tamrel, const Key& key) {
+    CTamrel::SDataBlock block;
+    const bool bFound = tamrel.ReadDataBlock(key, block);
+    return std::pair{bFound ? block.nUniqueID : 0u, Text(block.binData)};
+  };
   const auto Expect = [&](CTamrel& tamrel, const std::string& strWhen) {
     for (int i = 0; i < SESSIONS; ++i) {
       EXPECT_EQ(Text(tamrel.ReadDataBlock(vecIDs[i]).binData), "session " + std::to_string(i)) << strWhen;
       EXPECT_EQ(tamrel.FindUniqueID(Key(DATABLOCK_MISC, {100 + i}), true), vecIDs[i]) << strWhen;
+      EXPECT_EQ(ReadByKey(tamrel, Key(DATABLOCK_MISC, {100 + i})), std::pair(vecIDs[i], "session " + std::to_string(i)))
+          << strWhen;
     }
     for (const auto& expected : small.vecBlocks) EXPECT_EQ(Text(tamrel.ReadDataBlock(expected.nUniqueID).binData), expected.strPayload) << strWhen;
     EXPECT_EQ(tamrel.FindUniqueID(Key(DATABLOCK_COMMENT, arrShared), true), nFirstShared) << strWhen;
+    EXPECT_EQ(ReadByKey(tamrel, Key(DATABLOCK_COMMENT, arrShared)).first, nFirstShared) << strWhen;
     EXPECT_EQ(tamrel.FindUniqueID(Key(DATABLOCK_MISC, {99}), false), 0u) << strWhen;
+    EXPECT_EQ(ReadByKey(tamrel, Key(DATABLOCK_MISC, {99})).first, 0u) << strWhen;
     EXPECT_EQ(CodeOf([&] { tamrel.ReadDataBlock(9999); }), TAMREL_ERR_NOT_FOUND) << strWhen;
   };
   {
@@ -348,6 +366,8 @@ TEST(TamrelReadWrite, ManySessionsFindEveryBlockAsASearchInFileOrderDoes) {
     EXPECT_EQ(Text(tamrel.ReadDataBlock(nNewID).binData), "new") << strWhen;
     EXPECT_EQ(tamrel.FindUniqueID(Key(DATABLOCK_SCRATCH, {56}), true), nNewID) << strWhen;
     EXPECT_EQ(tamrel.FindUniqueID(Key(DATABLOCK_SCRATCH, {55}), false), 0u) << strWhen;
+    EXPECT_EQ(ReadByKey(tamrel, Key(DATABLOCK_SCRATCH, {56})), std::pair(nNewID, std::string("new"))) << strWhen;
+    EXPECT_EQ(ReadByKey(tamrel, Key(DATABLOCK_SCRATCH, {55})).first, 0u) << strWhen;
     EXPECT_EQ(CodeOf([&] { tamrel.ReadDataBlock(nRewritable); }), TAMREL_ERR_NOT_FOUND) << strWhen;
   };
   ExpectRewritten(writer, "rewritten");
@@ -355,6 +375,7 @@ TEST(TamrelReadWrite, ManySessionsFindEveryBlockAsASearchInFileOrderDoes) {
   const uint32_t nOpen = writer.AppendDataBlock(DATABLOCK_MISC, 0, {200}, Bytes("open session"));
   EXPECT_EQ(Text(writer.ReadDataBlock(nOpen).binData), "open session");
   EXPECT_EQ(writer.FindUniqueID(Key(DATABLOCK_MISC, {200}), true), nOpen);
+  EXPECT_EQ(ReadByKey(writer, Key(DATABLOCK_MISC, {200})), std::pair(nOpen, std::string("open session")));
   ExpectRewritten(writer, "while writing");
   Expect(writer, "while writing");
   writer.Close();
