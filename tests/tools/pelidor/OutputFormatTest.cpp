@@ -52,6 +52,57 @@ TEST(JsonWriterTest, WritesNestedDocumentsWithEscapesAndNullForNonFinite) {
             " \"empty\": [],\n \"count\": -7,\n \"nothing\": null\n}\n");
 }
 
+TEST(JsonWriterTest, ValuesMadeApartAndLongDocumentsComeOutAsWrittenInOnePiece) {
+  // Longer than what the writer gathers before handing it on, so that the text crosses pieces.
+  constexpr int ELEMENTS = 3000;
+  const auto WriteElement = [](CJsonWriter& json, int i) {
+    json.BeginObject();
+    json.Member("index", int64_t{i});
+    json.Member("name", "spectrum \"" + std::to_string(i) + "\"");
+    json.Key("values");
+    json.NumberArray({i * 0.5, -1.0 / (i + 1)});
+    json.EndObject();
+  };
+  const auto WriteDocument = [&](bool bApart) {
+    std::ostringstream out;
+    CJsonWriter json(out);
+    json.BeginObject();
+    json.Key("spectra");
+    json.BeginArray();
+    std::string strElement;
+    for (int i = 0; i < ELEMENTS; ++i) {
+      if (!bApart) {
+        WriteElement(json, i);
+        continue;
+      }
+      strElement.clear();
+      CJsonWriter element(strElement, 2);
+      WriteElement(element, i);
+      json.RawValue(strElement);
+    }
+    json.EndArray();
+    json.EndObject();
+    json.Finish();
+    return out.str();
+  };
+  const std::string strDirect = WriteDocument(false);
+  EXPECT_GT(strDirect.size(), 256u * 1024);
+  EXPECT_EQ(WriteDocument(true), strDirect);
+  const std::string strStart = "{\n \"spectra\": [\n  {\n   \"index\": 0,\n   \"name\": \"spectrum \\\"0\\\"\",";
+  const std::string strEnd = "  }\n ]\n}\n";
+  EXPECT_EQ(strDirect.substr(0, strStart.size()), strStart);
+  EXPECT_EQ(strDirect.substr(strDirect.size() - strEnd.size()), strEnd);
+
+  // A document cut short (a failure on the way) still reaches the stream as far as it got.
+  std::ostringstream out;
+  {
+    CJsonWriter json(out);
+    json.BeginArray();
+    json.Integer(1);
+  }
+  EXPECT_EQ(out.str(), "[\n 1");
+}
+
 TEST(OutputTextTest, PathsStayUtf8AndOtherBytesAreWindows1252) {
   EXPECT_EQ(TextFromPath("/data/M\xC3\xBCller.d"), "/data/M\xC3\xBCller.d");
   EXPECT_EQ(TextFromPath("C:\\M\xFCller.d"), "C:\\M\xC3\xBCller.d");
