@@ -53,13 +53,6 @@ void AppendJsonQuoted(std::string& strOut, std::string_view svUtf8) {
   strOut += '"';
 }
 
-std::string JsonQuoted(std::string_view svUtf8) {
-  std::string strQuoted;
-  strQuoted.reserve(svUtf8.size() + 2);
-  AppendJsonQuoted(strQuoted, svUtf8);
-  return strQuoted;
-}
-
 void CJsonWriter::Flush() {
   if (m_pOut == nullptr || m_strText.empty()) return;
   m_pOut->write(m_strText.data(), static_cast<std::streamsize>(m_strText.size()));

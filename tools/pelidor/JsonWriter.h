@@ -77,9 +77,7 @@ private:
   bool m_bAfterKey = false;
 };
 
-// The text as a JSON string literal, quotes included.
-std::string JsonQuoted(std::string_view svUtf8);
-// The same, appended to strOut.
+// The text as a JSON string literal, quotes included, appended to strOut.
 void AppendJsonQuoted(std::string& strOut, std::string_view svUtf8);
 
 }  // namespace ZENIT::PELIDOR
