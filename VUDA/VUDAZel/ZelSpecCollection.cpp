@@ -85,6 +85,13 @@ void CZelSpecCollection::AppendSummary(const CBinary& binSummary) {
 }
 
 void CZelSpecCollection::BuildIndex() {
+  // A container other readers hold is handed out as they last read it, which may have been while
+  // the acquisition still ran. The record given here was read from the disk as it is now: once it
+  // says finished, what the writer added since is read in, or this reader would never see the
+  // last spectra, or would count one without its arrays.
+  if (m_analysisRecord.m_nStatus != Tamrel::ANALYSIS_STATUS_RUNNING && !m_spTamrel->IsWritable() &&
+      m_spTamrel->WasChangedWithoutUs())
+    m_spTamrel->RereadSessions();
   m_nModuleKey = FindModuleKey();
 
   CBinary binAnswer;
@@ -179,13 +186,18 @@ size_t CZelSpecCollection::CompleteSummaries(const std::vector<uint32_t>& vecSum
 // other blocks after the spectrum's own, or when its line block is there and the spectrum before
 // it had no profile either. A first spectrum with a line block alone may still get a profile: it
 // waits for the next block or the session's end.
+//
+// Each question is one look at the sessions, and another reader of the container may read them
+// again between two of them, each time further on. The session's last block is therefore asked
+// first: looked up later, the spectrum's own line block, written meanwhile, would count as the
+// writer having gone on while its profile is still to come.
 bool CZelSpecCollection::IsNewestSpectrumWhole(const std::vector<uint32_t>& vecSummaryIds) const {
   const size_t nPosition = vecSummaryIds.size() - 1;
   const uint32_t nSummaryId = vecSummaryIds.back();
+  const uint32_t nLastId = m_spTamrel->GetLastIDOfSession(nSummaryId);
   const uint32_t nNumber = SpectrumNumberOfSummary(nSummaryId, nPosition);
   if (FindItem(nNumber, Tamrel::ITEM_PROFILE_SPECTRUM) != 0) return true;
   const uint32_t nLineId = FindItem(nNumber, Tamrel::ITEM_LINE_SPECTRUM);
-  const uint32_t nLastId = m_spTamrel->GetLastIDOfSession(nSummaryId);
   if (nLastId != 0 && nLastId != nSummaryId && nLastId != nLineId) return true;
   if (nLineId == 0 || nPosition == 0) return false;
   const uint32_t nPrevious = SpectrumNumberOfSummary(vecSummaryIds[nPosition - 1], nPosition - 1);

@@ -16,6 +16,14 @@ CTamrel::COldSession::COldSession(CTamrel& tamrel, uint32_t nPosition)
   m_nTag = header.nTag;
   m_arrReserved = header.arrReserved;
 
+  // A reader takes the file's size before it reads the sessions. A writer that finished this
+  // session meanwhile left a header naming a directory beyond that size: the file has grown
+  // since, and its size is taken again. Read against the old size, the directory and the blocks
+  // behind it would look cut off, and the whole session, every spectrum in it, would be missing
+  // from this reading although it was there a moment before.
+  if (!tamrel.IsWritable() && uint64_t{nPosition} + std::max(m_nLength, m_nDirectoryOffset) > tamrel.m_nFileSize)
+    tamrel.TakeFileSize();
+
   bool bDirectoryRead = false;
   const uint64_t nDirectoryAt = uint64_t{nPosition} + m_nDirectoryOffset;
   if (m_nDirectoryOffset != 0 && nDirectoryAt <= UNKNOWN_POSITION) {

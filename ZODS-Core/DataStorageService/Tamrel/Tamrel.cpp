@@ -130,11 +130,7 @@ void CTamrel::Open(bool bMustExist, bool bCreate) {
   RecordFileStatus("CTamrel::CTamrel");
   OpenHandle();
   try {
-    try {
-      SetFileSize(m_file.GetLength());
-    } catch (const CPlatformFileException& e) {
-      throw CMFCException(&e, false, TAMREL_SOURCE_UNIT, __LINE__);
-    }
+    TakeFileSize();
     ReadFileHeader();
     const bool bSessionsRead = ReadSessions();
     if (bSessionsRead) m_bChecksumGood = CheckChecksum();
@@ -284,12 +280,16 @@ bool CTamrel::RereadSessions() {
     const std::lock_guard guard(m_mutexSummaries);
     m_mapSummaries.clear();
   }
+  TakeFileSize();
+  return ReadSessions();
+}
+
+void CTamrel::TakeFileSize() {
   try {
     SetFileSize(m_file.GetLength());
   } catch (const CPlatformFileException& e) {
     throw CMFCException(&e, false, TAMREL_SOURCE_UNIT, __LINE__);
   }
-  return ReadSessions();
 }
 
 bool CTamrel::HasDamagedSession() const noexcept {

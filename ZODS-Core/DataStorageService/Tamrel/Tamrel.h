@@ -293,6 +293,8 @@ private:
                       const std::array<OptionalLong, OPTION_COUNT>& arrOptions,
                       const ZENIT::ZRL::GENERIC::CBinary& binData);
   void SetFileSize(uint64_t nFileSize) noexcept;
+  // The file's size as it is now (a reader's file grows while a writer appends).
+  void TakeFileSize();
   void AppendSession(std::unique_ptr<CSession> pSession);
   void RequireWritable() const;
   size_t ReadAtRaw(uint64_t nPosition, void* pBuffer, size_t n) const;

@@ -4,16 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "VUDA/VUDAGeneric/Factory.h"
 #include "VUDA/VUDAGeneric/ISpecCollection.h"
+#include "VUDA/VUDAGeneric/ISpecData.h"
+#include "VUDA/VUDAGeneric/ISpectrum.h"
+#include "VUDA/VUDAGeneric/VudaConstants.h"
 #include "VUDA/VUDAZel/ZelFactory.h"
 #include "ZODS-Core/DataStorageService/Structs/DataItemReader.h"
 #include "ZODS-Core/DataStorageService/Structs/StructsConstants.h"
@@ -94,6 +100,9 @@ TEST(ZelRunningAcquisitionTest, CountFollowsTheWriterUntilTheAcquisitionEnds) {
 
     writer.WriteSpectra(2);
     writer.Finish();
+    // A reader opened after the end gets the container the first one holds, as it was read at 7
+    // spectra; it reads the 2 written since too.
+    EXPECT_EQ(CCollectionProbe(strDirectory).Count(), 9);
     EXPECT_EQ(probe.Count(), 9);
     // A reader opened now shares the container the first one holds, and reads all of it too.
     EXPECT_EQ(CCollectionProbe(strDirectory).Count(), 9);
@@ -258,6 +267,21 @@ TEST(ZelRunningAcquisitionTest, OpensFileWithInterruptedLastSession) {
   }
 }
 
+#ifdef PELIDOR_ZELGEN
+// Starts `zelgen --live` with the options given, writing into the directory; its report lines
+// come through the pipe.
+FILE* StartLiveWriter(const std::string& strOptions, const std::string& strDirectory) {
+  // The tool's path as the system spells it: the Windows shell cannot start "/...", which on a
+  // Wine host names the same file on the current drive.
+  const std::string strZelGen = std::filesystem::absolute(PELIDOR_ZELGEN).make_preferred().string();
+  std::string strCommand = "\"" + strZelGen + "\" --live " + strOptions + " \"" + strDirectory + "\"";
+  // The Windows shell drops the first and the last quote of a command with several quoted parts.
+  if (std::filesystem::path::preferred_separator == '\\')
+    strCommand = "\"" + strCommand + "\"";
+  return popen(strCommand.c_str(), "r");
+}
+#endif
+
 // A second process writes the analysis (zelgen --live): the collection's count rises between
 // calls and stops changing once the writer has set the end status.
 TEST(ZelRunningAcquisitionTest, CountRisesWhileAnotherProcessWrites) {
@@ -268,15 +292,8 @@ TEST(ZelRunningAcquisitionTest, CountRisesWhileAnotherProcessWrites) {
   ZENIT::TEST::CTempDir temp;
   const std::string strDirectory = temp / "live.d";
   constexpr int32_t TOTAL = 20;
-  // The tool's path as the system spells it: the Windows shell cannot start "/...", which on a
-  // Wine host names the same file on the current drive.
-  const std::string strZelGen = std::filesystem::absolute(PELIDOR_ZELGEN).make_preferred().string();
-  std::string strCommand = "\"" + strZelGen + "\" --live --interval 500 --per-session 4 -n " +
-                           std::to_string(TOTAL) + " --profile none \"" + strDirectory + "\"";
-  // The Windows shell drops the first and the last quote of a command with several quoted parts.
-  if (std::filesystem::path::preferred_separator == '\\')
-    strCommand = "\"" + strCommand + "\"";
-  FILE* pOutput = popen(strCommand.c_str(), "r");
+  FILE* pOutput =
+      StartLiveWriter("--interval 500 --per-session 4 -n " + std::to_string(TOTAL) + " --profile none", strDirectory);
   ASSERT_NE(pOutput, nullptr);
 
   std::shared_ptr<IAnalysis> spAnalysis;
@@ -322,6 +339,79 @@ TEST(ZelRunningAcquisitionTest, CountRisesWhileAnotherProcessWrites) {
   AppendSummary(strDirectory, TOTAL + 1, SummaryOptions(TOTAL + 1, false));
   EXPECT_TRUE(spCollection->GetSpectrumCount(nCount).IsSuccess());
   EXPECT_EQ(nCount, TOTAL);
+#endif
+}
+
+// Readers on several threads open a growing analysis over and over, as a viewer following it
+// does, and read its newest counted spectra at once. They share the container, and each count
+// reads the sessions again while the writer (another process) appends and closes sessions every
+// few milliseconds. A counted spectrum must read whole on the first try: its line and its
+// profile. Every run of this failed while a session the writer finished during a reading of the
+// sessions could vanish from that reading, spectra counted a moment before with it.
+TEST(ZelRunningAcquisitionTest, ReadersOfAGrowingAnalysisReadEveryCountedSpectrumWhole) {
+#ifndef PELIDOR_ZELGEN
+  GTEST_SKIP() << "zelgen is not built";
+#else
+  RegisterZelFormat();
+  constexpr int ACQUISITIONS = 6;
+  constexpr int READERS = 4;
+  std::mutex mutex;
+  std::vector<std::string> vecFailures;
+  long nReads = 0;
+  for (int nAcquisition = 0; nAcquisition < ACQUISITIONS; ++nAcquisition) {
+    ZENIT::TEST::CTempDir temp;
+    const std::string strDirectory = temp / "live.d";
+    FILE* pOutput = StartLiveWriter("--seed " + std::to_string(nAcquisition + 1) +
+                                        " --interval 10 --per-session 2 -n 40 --points 300 --quiet",
+                                    strDirectory);
+    ASSERT_NE(pOutput, nullptr);
+    // The records are written before zelgen starts: wait for the file, then read until it ends.
+    const std::filesystem::path file = std::filesystem::path(strDirectory) / ZEL_FILE_NAME;
+    for (int i = 0; i < 2000 && !std::filesystem::exists(file); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::atomic<bool> bWriterDone{false};
+    std::vector<std::thread> vecReaders;
+    for (int r = 0; r < READERS; ++r) {
+      vecReaders.emplace_back([&] {
+        // A last round after the writer ended reads the finished analysis.
+        for (bool bLast = false; !bLast;) {
+          bLast = bWriterDone.load();
+          std::shared_ptr<IAnalysis> spAnalysis;
+          std::shared_ptr<ISpecCollection> spCollection;
+          int32_t nCount = 0;
+          if (!CreateAnalysis(spAnalysis, strDirectory).IsSuccess() ||
+              !spAnalysis->GetSpecCollection(spCollection, ESpecCollectionKind::Spectra).IsSuccess() ||
+              !spCollection->GetSpectrumCount(nCount).IsSuccess())
+            continue;  // the records may still be on their way
+          for (int32_t i = std::max(0, nCount - 2); i < nCount; ++i) {
+            for (int32_t nKind : {DATA_KIND_LINE, DATA_KIND_PROFILE}) {
+              std::shared_ptr<ISpectrum> spSpectrum;
+              std::shared_ptr<ISpecData> spData;
+              std::vector<double> vecX;
+              const bool bRead = spCollection->GetSpectrum(spSpectrum, i).IsSuccess() && spSpectrum &&
+                                 spSpectrum->GetSpecData(spData, nKind).IsSuccess() && spData &&
+                                 spData->GetXValues(vecX, UNIT_DEFAULT).IsSuccess() && !vecX.empty();
+              const std::lock_guard lock(mutex);
+              ++nReads;
+              if (!bRead && vecFailures.size() < 10)
+                vecFailures.push_back("acquisition " + std::to_string(nAcquisition) + ": spectrum " +
+                                      std::to_string(i) + " of " + std::to_string(nCount) +
+                                      (nKind == DATA_KIND_LINE ? ", line" : ", profile"));
+            }
+          }
+        }
+      });
+    }
+    char szLine[512];
+    while (std::fgets(szLine, sizeof szLine, pOutput) != nullptr) {
+    }
+    const int nExit = pclose(pOutput);
+    bWriterDone = true;
+    for (std::thread& reader : vecReaders) reader.join();
+    ASSERT_EQ(nExit, 0);
+  }
+  EXPECT_GT(nReads, 0);
+  for (const std::string& strFailure : vecFailures) ADD_FAILURE() << "counted but not read whole: " << strFailure;
 #endif
 }
 
