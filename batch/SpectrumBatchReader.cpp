@@ -102,6 +102,7 @@ void CSpectrumBatchReader::ReadItems(int64_t nCount, const std::function<int32_t
           spectrum.vecIntensity.clear();
         }
         spectrum.vecReduced.clear();
+        spectrum.vecReducedAt.clear();
         if (fnReduce) fnReduce(spectrum);
       },
       [&](int64_t, const SBatchSpectrum& spectrum) { fnVisit(spectrum); },

@@ -24,6 +24,9 @@ struct SBatchSpectrum {
   std::vector<double> vecIntensity;
   // What a reduce step (see Read) made of the arrays on the worker thread; empty otherwise.
   std::vector<double> vecReduced;
+  // Where each of vecReduced's values belongs, for a reduce step that keeps only some of a row of
+  // values (the others being 0); empty otherwise.
+  std::vector<uint32_t> vecReducedAt;
 };
 
 // Reads a range of spectra of one analysis on a pool of threads and hands them out in index

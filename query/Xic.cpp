@@ -97,12 +97,6 @@ std::vector<STrace> ComputeXics(const std::string& strPath, const std::vector<SX
   const std::vector<int32_t> vecIndices = analysis.Select(NarrowedSelection(run.selection, vecCoverage));
   const CXicMatcher matcher(vecTargets, eAggregate);
   const size_t nTargets = vecTargets.size();
-  // Values are gathered for a block of spectra, then appended target by target: appending each
-  // spectrum's value to every trace at once would touch three arrays per target for every
-  // spectrum, thousands of far-apart places, and cost more than the matching itself.
-  std::vector<SBlockSpectrum> vecBlock;
-  vecBlock.reserve(XIC_BLOCK_SPECTRA);
-  std::vector<double> vecBlockValues(XIC_BLOCK_SPECTRA * nTargets);
   // Targets that cover the same spectra (the same level and window; usually all of them) form a
   // class: which spectra of a block it covers is worked out once per class.
   std::vector<size_t> vecClassOf(nTargets);
@@ -131,6 +125,36 @@ std::vector<STrace> ComputeXics(const std::string& strPath, const std::vector<SX
     vecTraces[t].spAxis = vecAxes[vecClassOf[t]];
     if (!vecCoverage[t].optRetentionTime) vecTraces[t].vecIntensity.reserve(vecIndices.size());
   }
+  // Peak lists against targets of one window each that cover every spectrum read (no time
+  // windows, one MS level; the usual XIC): most windows hold no point. The traces are made whole
+  // at once, zeros, and each spectrum writes only its values that are not, straight into them.
+  if (run.nMode == QUERY_MODE_LINE && vecClasses.size() == 1 && !vecClasses[0].optRetentionTime) {
+    STraceAxis& axis = *vecAxes[0];
+    for (STrace& trace : vecTraces) trace.vecIntensity.resize(vecIndices.size());
+    size_t nRow = 0;
+    RunQueryPass(
+        analysis, run, vecIndices,
+        [&matcher](BATCH::SBatchSpectrum& spectrum) {
+          matcher.MatchNonZero(spectrum.vecMz, spectrum.vecIntensity, spectrum.vecReducedAt, spectrum.vecReduced);
+        },
+        [&](const BATCH::SBatchSpectrum& spectrum) {
+          // The selection was narrowed to what the targets cover: this holds for every spectrum.
+          if (!vecClasses[0].Covers(spectrum.nMsmsLevel + 1, spectrum.dRetentionTime)) return;
+          axis.vecIndex.push_back(spectrum.nIndex);
+          axis.vecRetentionTime.push_back(spectrum.dRetentionTime);
+          for (size_t i = 0; i < spectrum.vecReducedAt.size(); ++i)
+            vecTraces[spectrum.vecReducedAt[i]].vecIntensity[nRow] = spectrum.vecReduced[i];
+          ++nRow;
+        });
+    for (STrace& trace : vecTraces) trace.vecIntensity.resize(nRow);
+    return vecTraces;
+  }
+  // Values are gathered for a block of spectra, then appended target by target: appending each
+  // spectrum's value to every trace at once would touch three arrays per target for every
+  // spectrum, thousands of far-apart places, and cost more than the matching itself.
+  std::vector<SBlockSpectrum> vecBlock;
+  vecBlock.reserve(XIC_BLOCK_SPECTRA);
+  std::vector<double> vecBlockValues(XIC_BLOCK_SPECTRA * nTargets);
   std::vector<std::vector<size_t>> vecCovered(vecClasses.size());  // per class, positions in the block
   // Values of the block: target t's for the block's spectrum b at b * nTargets + t.
   const auto flush = [&] {

@@ -71,8 +71,9 @@ void CXicMatcher::Dispatch(const double* pMz, const double* pIntensity, size_t n
   SweepPoints(pMz, pIntensity, nPoints, spanValues, vecSeen.data());
 }
 
-void CXicMatcher::Match(std::span<const double> spanMz, std::span<const double> spanIntensity,
-                        std::span<double> spanValues) const {
+template <typename F>
+void CXicMatcher::WithAscendingPoints(std::span<const double> spanMz, std::span<const double> spanIntensity,
+                                      F&& fnSweep) const {
   const size_t nPoints = std::min(spanMz.size(), spanIntensity.size());
   // The access layer gives points in ascending m/z; should a spectrum ever not be, its points are
   // matched in that order all the same (ties keep their stored order), never skipped.
@@ -90,10 +91,69 @@ void CXicMatcher::Match(std::span<const double> spanMz, std::span<const double> 
     }
     size_t nNumbers = nPoints;
     while (nNumbers > 0 && std::isnan(vecMz[nNumbers - 1])) --nNumbers;
-    Dispatch(vecMz.data(), vecIntensity.data(), nNumbers, spanValues);
+    fnSweep(vecMz.data(), vecIntensity.data(), nNumbers);
     return;
   }
-  Dispatch(spanMz.data(), spanIntensity.data(), nPoints, spanValues);
+  fnSweep(spanMz.data(), spanIntensity.data(), nPoints);
+}
+
+void CXicMatcher::Match(std::span<const double> spanMz, std::span<const double> spanIntensity,
+                        std::span<double> spanValues) const {
+  WithAscendingPoints(spanMz, spanIntensity, [&](const double* pMz, const double* pIntensity, size_t nPoints) {
+    Dispatch(pMz, pIntensity, nPoints, spanValues);
+  });
+}
+
+void CXicMatcher::MatchNonZero(std::span<const double> spanMz, std::span<const double> spanIntensity,
+                               std::vector<uint32_t>& vecAt, std::vector<double>& vecValues) const {
+  vecAt.clear();
+  vecValues.clear();
+  WithAscendingPoints(spanMz, spanIntensity, [&](const double* pMz, const double* pIntensity, size_t nPoints) {
+    if (m_bHighsAscend && nPoints < m_vecOrder.size()) {
+      SweepPointsNonZero(pMz, pIntensity, nPoints, vecAt, vecValues);
+      return;
+    }
+    // Window by window into a whole row, then only what is not +0.0 kept, in place (a -0.0
+    // maximum is kept: it is not the 0.0 an empty window gives).
+    vecValues.resize(m_vecOrder.size());
+    Sweep(pMz, pIntensity, nPoints, vecValues);
+    size_t nKept = 0;
+    for (size_t t = 0; t < vecValues.size(); ++t) {
+      if (vecValues[t] == 0.0 && !std::signbit(vecValues[t])) continue;
+      vecValues[nKept++] = vecValues[t];
+      vecAt.push_back(static_cast<uint32_t>(t));
+    }
+    vecValues.resize(nKept);
+  });
+}
+
+void CXicMatcher::SweepPointsNonZero(const double* pMz, const double* pIntensity, size_t nPoints,
+                                     std::vector<uint32_t>& vecAt, std::vector<double>& vecValues) const {
+  const double* pLow = m_vecLow.data();
+  const double* pHigh = m_vecHigh.data();
+  // As SweepPoints. The windows point j reaches are [first, last], and both ends only move
+  // forward from point to point: those of them reached before are the last ones listed, in
+  // window order, and the others are new. Each window's points still arrive in ascending m/z.
+  size_t nFirst = 0;
+  size_t nListedEnd = 0;  // one past the highest window listed
+  for (size_t j = 0; j < nPoints && nFirst < m_nNumeric; ++j) {
+    const double dMz = pMz[j];
+    nFirst = static_cast<size_t>(std::lower_bound(pHigh + nFirst, pHigh + m_nNumeric, dMz) - pHigh);
+    size_t k = nFirst;
+    if (k < nListedEnd) {
+      double* pValue = vecValues.data() + (vecValues.size() - (nListedEnd - k));
+      for (; k < nListedEnd && pLow[k] <= dMz; ++k, ++pValue)
+        *pValue = m_eAggregate == EXicAggregate::Sum ? *pValue + pIntensity[j] : std::max(*pValue, pIntensity[j]);
+    }
+    for (; k < m_nNumeric && pLow[k] <= dMz; ++k) {
+      // A window's first point: 0.0 plus it for the sum, as the plain loop starts from 0.0.
+      vecValues.push_back(m_eAggregate == EXicAggregate::Sum ? 0.0 + pIntensity[j] : pIntensity[j]);
+      vecAt.push_back(static_cast<uint32_t>(k));
+      nListedEnd = k + 1;
+    }
+  }
+  // Listed by window; the values belong to the targets in the order given.
+  for (uint32_t& nAt : vecAt) nAt = static_cast<uint32_t>(m_vecOrder[nAt]);
 }
 
 void CXicMatcher::Sweep(const double* pMz, const double* pIntensity, size_t nPoints,

@@ -32,6 +32,12 @@ public:
   // taken as long as the shorter one.
   void Match(std::span<const double> spanMz, std::span<const double> spanIntensity,
              std::span<double> spanValues) const;
+  // The same values, only those that are not +0.0: the target (in the order given) of each in
+  // vecAt, the value at the same place in vecValues, in no particular order. A peak list of a few
+  // dozen points against a thousand targets leaves most windows empty; a caller that starts from
+  // zeros then writes only the others.
+  void MatchNonZero(std::span<const double> spanMz, std::span<const double> spanIntensity,
+                    std::vector<uint32_t>& vecAt, std::vector<double>& vecValues) const;
 
 private:
   // The matching proper, over points in ascending m/z (none of them NaN): window by window...
@@ -41,6 +47,12 @@ private:
   void SweepPoints(const double* pMz, const double* pIntensity, size_t nPoints, std::span<double> spanValues,
                    unsigned char* pSeen) const noexcept;
   void Dispatch(const double* pMz, const double* pIntensity, size_t nPoints, std::span<double> spanValues) const;
+  // SweepPoints for MatchNonZero: the windows a point reaches, in window order.
+  void SweepPointsNonZero(const double* pMz, const double* pIntensity, size_t nPoints, std::vector<uint32_t>& vecAt,
+                          std::vector<double>& vecValues) const;
+  // Calls fnSweep(mz, intensity, count) with the points in ascending m/z and without NaN m/z.
+  template <typename F>
+  void WithAscendingPoints(std::span<const double> spanMz, std::span<const double> spanIntensity, F&& fnSweep) const;
 
   EXicAggregate m_eAggregate;
   // Targets sorted by the low end of their window: their given position and window.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -34,6 +35,23 @@ std::vector<double> PlainLoop(const std::vector<double>& vecMz, const std::vecto
   return vecValues;
 }
 
+// The matcher's values, every one written. Its values that are not +0.0, written over zeros,
+// must give the same row to the last bit (a -0.0 maximum, NaN included).
+std::vector<double> Matched(const CXicMatcher& matcher, const std::vector<double>& vecMz,
+                            const std::vector<double>& vecIntensity) {
+  std::vector<double> vecValues(matcher.TargetCount(), -1.0);
+  matcher.Match(vecMz, vecIntensity, vecValues);
+  std::vector<uint32_t> vecAt;
+  std::vector<double> vecNonZero;
+  matcher.MatchNonZero(vecMz, vecIntensity, vecAt, vecNonZero);
+  EXPECT_EQ(vecAt.size(), vecNonZero.size());
+  std::vector<double> vecScattered(matcher.TargetCount(), 0.0);
+  for (size_t i = 0; i < vecAt.size() && i < vecNonZero.size(); ++i) vecScattered.at(vecAt[i]) = vecNonZero[i];
+  EXPECT_EQ(std::memcmp(vecScattered.data(), vecValues.data(), vecValues.size() * sizeof(double)), 0)
+      << "the values that are not +0.0 differ from the whole row";
+  return vecValues;
+}
+
 TEST(XicMatcher, SumsOrTakesTheMaximumOfThePointsInEachWindow) {
   const std::vector<double> vecMz = {100.0, 100.5, 101.0, 102.0, 200.0, 200.25};
   const std::vector<double> vecIntensity = {1, 2, 4, 8, 16, 32};
@@ -59,9 +77,8 @@ TEST(XicMatcher, SumsOrTakesTheMaximumOfThePointsInEachWindow) {
   for (const SCase& c : arrCases) {
     for (EXicAggregate eAggregate : {EXicAggregate::Sum, EXicAggregate::Max}) {
       const CXicMatcher matcher(c.vecTargets, eAggregate);
-      std::vector<double> vecValues(matcher.TargetCount(), -1.0);
-      matcher.Match(vecMz, vecIntensity, vecValues);
-      EXPECT_EQ(vecValues, eAggregate == EXicAggregate::Sum ? c.vecSum : c.vecMax) << c.pszWhat;
+      EXPECT_EQ(Matched(matcher, vecMz, vecIntensity), eAggregate == EXicAggregate::Sum ? c.vecSum : c.vecMax)
+          << c.pszWhat;
     }
   }
 }
@@ -70,9 +87,20 @@ TEST(XicMatcher, TheMaximumOfPointsBelowZeroIsBelowZero) {
   const std::vector<double> vecMz = {100.0, 100.1, 100.2};
   const std::vector<double> vecIntensity = {-5, -2, -9};
   const CXicMatcher matcher({Da(100.1, 0.15), Da(300, 1)}, EXicAggregate::Max);
-  std::vector<double> vecValues(2);
-  matcher.Match(vecMz, vecIntensity, vecValues);
-  EXPECT_EQ(vecValues, (std::vector<double>{-2, 0}));
+  EXPECT_EQ(Matched(matcher, vecMz, vecIntensity), (std::vector<double>{-2, 0}));
+}
+
+// An empty window gives +0.0. The maximum of a point of -0.0 is -0.0, its sum 0.0 + -0.0 = +0.0,
+// as the plain loop gives them.
+TEST(XicMatcher, ZeroKeepsTheSignThePlainLoopGivesIt) {
+  const std::vector<double> vecMz = {100.0, 200.0};
+  const std::vector<double> vecIntensity = {-0.0, 3.0};
+  const std::vector<SXicTarget> vecTargets = {Da(100.0, 0.1), Da(150.0, 1.0)};
+  const std::vector<double> vecMax = Matched(CXicMatcher(vecTargets, EXicAggregate::Max), vecMz, vecIntensity);
+  EXPECT_TRUE(vecMax[0] == 0.0 && std::signbit(vecMax[0]));
+  EXPECT_TRUE(vecMax[1] == 0.0 && !std::signbit(vecMax[1]));
+  const std::vector<double> vecSum = Matched(CXicMatcher(vecTargets, EXicAggregate::Sum), vecMz, vecIntensity);
+  EXPECT_TRUE(vecSum[0] == 0.0 && !std::signbit(vecSum[0]));
 }
 
 TEST(XicMatcher, AnEmptySpectrumOrArraysOfUnequalLengthReadNoFurtherThanTheShorter) {
@@ -92,9 +120,7 @@ TEST(XicMatcher, PointsOutOfMzOrderAreMatchedAsIfSortedAndNotANumberMatchesNothi
   const std::vector<SXicTarget> vecTargets = {Da(100.25, 0.3), Da(NAN, 1), Da(200.0, 0.1), Da(150, 60)};
   for (EXicAggregate eAggregate : {EXicAggregate::Sum, EXicAggregate::Max}) {
     const CXicMatcher matcher(vecTargets, eAggregate);
-    std::vector<double> vecValues(4);
-    matcher.Match(vecMz, vecIntensity, vecValues);
-    EXPECT_EQ(vecValues, PlainLoop(vecMz, vecIntensity, vecTargets, eAggregate));
+    EXPECT_EQ(Matched(matcher, vecMz, vecIntensity), PlainLoop(vecMz, vecIntensity, vecTargets, eAggregate));
   }
 }
 
@@ -132,8 +158,7 @@ TEST(XicMatcher, EqualsAPlainLoopToTheLastBitOnProfilesAndPeakLists) {
     if (c.bMixedTolerances) vecTargets.push_back(Da(1000.0, 50.0));  // a wide window holding many points
     for (EXicAggregate eAggregate : {EXicAggregate::Sum, EXicAggregate::Max}) {
       const CXicMatcher matcher(vecTargets, eAggregate);
-      std::vector<double> vecValues(matcher.TargetCount(), -1.0);
-      matcher.Match(vecMz, vecIntensity, vecValues);
+      const std::vector<double> vecValues = Matched(matcher, vecMz, vecIntensity);
       const std::vector<double> vecExpected = PlainLoop(vecMz, vecIntensity, vecTargets, eAggregate);
       for (size_t i = 0; i < vecValues.size(); ++i)
         ASSERT_EQ(vecValues[i], vecExpected[i]) << c.pszWhat << ", target " << i;

@@ -80,26 +80,33 @@ TEST(Xic, EqualsThePlainComputationForAnyThreadCountModeAndAggregate) {
                         SRetentionTimeRange{vecLine[5].dRetentionTime, vecLine[20].dRetentionTime}, {}, "windowed"});
   vecTargets.push_back({vecTargets[1].dMz, {0.5, EToleranceUnit::Da}, {}, 2, "fragment"});
 
+  // The same without the window and the MS2 target: targets that all cover the same spectra,
+  // whose peak-list values go straight into the traces.
+  std::vector<SXicTarget> vecAlike(vecTargets.begin(), vecTargets.begin() + 5);
+
   SSpectrumSelection all;
   SSpectrumSelection levels;
   levels.optMsLevels = CIntegerSet::Parse("1-2");
   levels.optScans = CIntegerSet::Parse("3-25");
   for (int nMode : {SPECTRUM_MODE_LINE, SPECTRUM_MODE_PROFILE}) {
     const std::vector<TEST::SReferenceSpectrum> vecSpectra = TEST::ReadReference(strPath, nMode);
-    for (const SSpectrumSelection* pSelection : {&all, &levels}) {
-      for (EXicAggregate eAggregate : {EXicAggregate::Sum, EXicAggregate::Max}) {
-        const std::vector<STrace> vecExpected = PlainXics(vecSpectra, vecTargets, *pSelection, eAggregate);
-        // The found peaks are found.
-        EXPECT_GT(*std::max_element(vecExpected[0].vecIntensity.begin(), vecExpected[0].vecIntensity.end()), 0.0);
-        for (int nThreads : {1, 3}) {
-          SQueryRun run;
-          run.selection = *pSelection;
-          run.nMode = nMode;
-          run.nThreads = nThreads;
-          const std::string strWhere = "mode " + std::to_string(nMode) + (pSelection == &all ? ", all" : ", levels") +
-                                       (eAggregate == EXicAggregate::Sum ? ", sum, " : ", max, ") +
-                                       std::to_string(nThreads) + " threads";
-          ExpectSameTraces(ComputeXics(strPath, vecTargets, eAggregate, run), vecExpected, strWhere);
+    for (const std::vector<SXicTarget>* pTargets : {&vecTargets, &vecAlike}) {
+      for (const SSpectrumSelection* pSelection : {&all, &levels}) {
+        for (EXicAggregate eAggregate : {EXicAggregate::Sum, EXicAggregate::Max}) {
+          const std::vector<STrace> vecExpected = PlainXics(vecSpectra, *pTargets, *pSelection, eAggregate);
+          // The found peaks are found.
+          EXPECT_GT(*std::max_element(vecExpected[0].vecIntensity.begin(), vecExpected[0].vecIntensity.end()), 0.0);
+          for (int nThreads : {1, 3}) {
+            SQueryRun run;
+            run.selection = *pSelection;
+            run.nMode = nMode;
+            run.nThreads = nThreads;
+            const std::string strWhere =
+                "mode " + std::to_string(nMode) + (pTargets == &vecAlike ? ", alike targets" : ", all targets") +
+                (pSelection == &all ? ", all" : ", levels") + (eAggregate == EXicAggregate::Sum ? ", sum, " : ", max, ") +
+                std::to_string(nThreads) + " threads";
+            ExpectSameTraces(ComputeXics(strPath, *pTargets, eAggregate, run), vecExpected, strWhere);
+          }
         }
       }
     }
