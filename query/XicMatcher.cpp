@@ -63,7 +63,7 @@ CXicMatcher::CXicMatcher(const std::vector<SXicTarget>& vecTargets, EXicAggregat
 
 void CXicMatcher::Dispatch(const double* pMz, const double* pIntensity, size_t nPoints,
                            std::span<double> spanValues) const {
-  if (!m_bHighsAscend || nPoints >= m_vecOrder.size()) {
+  if (!WalksPoints(nPoints)) {
     Sweep(pMz, pIntensity, nPoints, spanValues);
     return;
   }
@@ -109,7 +109,7 @@ void CXicMatcher::MatchNonZero(std::span<const double> spanMz, std::span<const d
   vecAt.clear();
   vecValues.clear();
   WithAscendingPoints(spanMz, spanIntensity, [&](const double* pMz, const double* pIntensity, size_t nPoints) {
-    if (m_bHighsAscend && nPoints < m_vecOrder.size()) {
+    if (WalksPoints(nPoints)) {
       SweepPointsNonZero(pMz, pIntensity, nPoints, vecAt, vecValues);
       return;
     }

@@ -47,6 +47,9 @@ private:
   void SweepPoints(const double* pMz, const double* pIntensity, size_t nPoints, std::span<double> spanValues,
                    unsigned char* pSeen) const noexcept;
   void Dispatch(const double* pMz, const double* pIntensity, size_t nPoints, std::span<double> spanValues) const;
+  // Whether a spectrum of so many points is matched point by point (SweepPoints) rather than
+  // window by window (Sweep).
+  bool WalksPoints(size_t nPoints) const noexcept { return m_bHighsAscend && nPoints < m_vecOrder.size(); }
   // SweepPoints for MatchNonZero: the windows a point reaches, in window order.
   void SweepPointsNonZero(const double* pMz, const double* pIntensity, size_t nPoints, std::vector<uint32_t>& vecAt,
                           std::vector<double>& vecValues) const;
