@@ -5,7 +5,7 @@ namespace ZENIT::PLATFORM {
 
 namespace {
 
-const EVP_MD* Algorithm() {
+const EVP_MD* Md5Algorithm() {
   static const EVP_MD* const s_pAlgorithm = FetchedAlgorithm("MD5", EVP_md5());
   return s_pAlgorithm;
 }
@@ -13,7 +13,7 @@ const EVP_MD* Algorithm() {
 }  // namespace
 
 struct CMd5::SImpl : CEvpHash {
-  SImpl() : CEvpHash(Algorithm()) {}
+  SImpl() : CEvpHash(Md5Algorithm()) {}
 };
 
 CMd5::CMd5() : m_pImpl(std::make_unique<SImpl>()) {}
@@ -29,7 +29,7 @@ Md5Digest CMd5::Final() {
 
 Md5Digest CMd5::Digest(const void* pData, size_t n) {
   Md5Digest digest{};
-  CEvpHash::Digest(Algorithm(), pData, n, digest.data());
+  CEvpHash::Digest(Md5Algorithm(), pData, n, digest.data());
   return digest;
 }
 

@@ -5,7 +5,7 @@ namespace ZENIT::PLATFORM {
 
 namespace {
 
-const EVP_MD* Algorithm() {
+const EVP_MD* Sha1Algorithm() {
   static const EVP_MD* const s_pAlgorithm = FetchedAlgorithm("SHA1", EVP_sha1());
   return s_pAlgorithm;
 }
@@ -13,7 +13,7 @@ const EVP_MD* Algorithm() {
 }  // namespace
 
 struct CSha1::SImpl : CEvpHash {
-  SImpl() : CEvpHash(Algorithm()) {}
+  SImpl() : CEvpHash(Sha1Algorithm()) {}
 };
 
 CSha1::CSha1() : m_pImpl(std::make_unique<SImpl>()) {}
@@ -29,7 +29,7 @@ Sha1Digest CSha1::Final() {
 
 Sha1Digest CSha1::Digest(const void* pData, size_t n) {
   Sha1Digest digest{};
-  CEvpHash::Digest(Algorithm(), pData, n, digest.data());
+  CEvpHash::Digest(Sha1Algorithm(), pData, n, digest.data());
   return digest;
 }
 

@@ -10,7 +10,7 @@
 namespace ZENIT::EXPORT {
 namespace {
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 
 // Intensities in, and the positions (from 0) of the points that must remain, in order; each
 // point's m/z is 100 + its position, so a point that lost its partner would show.
@@ -57,8 +57,8 @@ TEST(IntensityFilter, KeepsThePointsEachFilterAndTheirSequenceKeep) {
       {"nothing but zeros", DropZeros(), {0, 0, 0}, {}},
       {"a lone zero", DropZeros(), {0}, {}},
       {"negative noise is not zero", DropZeros(), {-1, 0, 0, 0, 2}, {0, 1, 3, 4}},
-      {"NaN is not zero", DropZeros(), {0, 0, NaN, 0, 0}, {1, 2, 3}},
-      {"absolute threshold", MinIntensity(5), {1, 5, 7, NaN, -2, 4.999}, {1, 2}},
+      {"NaN is not zero", DropZeros(), {0, 0, NOT_A_NUMBER, 0, 0}, {1, 2, 3}},
+      {"absolute threshold", MinIntensity(5), {1, 5, 7, NOT_A_NUMBER, -2, 4.999}, {1, 2}},
       {"negative threshold keeps noise above it", MinIntensity(-1.5), {-2, -1, 0}, {1, 2}},
       {"fraction of the base peak", MinFraction(0.5), {10, 4, 5, 6}, {0, 2, 3}},
       {"whole base peak", MinFraction(1.0), {3, 7, 7, 2}, {1, 2}},
@@ -66,7 +66,7 @@ TEST(IntensityFilter, KeepsThePointsEachFilterAndTheirSequenceKeep) {
       {"most intense, ties to the first", MostIntense(2), {3, 9, 9, 1, 9}, {1, 2}},
       {"most intense, order kept", MostIntense(3), {1, 8, 2, 9, 3, 7}, {1, 3, 5}},
       {"most intense, fewer points than asked", MostIntense(10), {1, 2}, {0, 1}},
-      {"most intense, NaN ranks lowest", MostIntense(2), {NaN, 1, 2, NaN}, {1, 2}},
+      {"most intense, NaN ranks lowest", MostIntense(2), {NOT_A_NUMBER, 1, 2, NOT_A_NUMBER}, {1, 2}},
       {"most intense, one of many equal", MostIntense(1), {4, 4, 4, 4}, {0}},
       // Zeros first (their neighbours as recorded), then thresholds, then the count.
       {"all, in their order", All(), {0, 0, 2, 8, 0, 0, 1, 3, -2}, {3, 7}},

@@ -61,7 +61,7 @@ TEST(XicTarget, ReadsTsvAndJsonTargetsFiles) {
   ASSERT_EQ(vecSpaced.size(), 1u);
   EXPECT_EQ(vecSpaced[0].dMz, 445.12);
 
-  TEST::CTempDir dir;
+  ZENIT::TEST::CTempDir dir;
   ExpectTheThreeTargets(ReadTargetsFile(dir.WriteFile("targets.json", strJson), DEFAULT_TOLERANCE), "json file");
 }
 
@@ -117,7 +117,7 @@ TEST(XicTarget, RefusesAFileWithoutTargetsAndOneThatCannotBeRead) {
       EXPECT_NE(std::string(e.what()).find("no target"), std::string::npos) << e.what();
     }
   }
-  TEST::CTempDir dir;
+  ZENIT::TEST::CTempDir dir;
   try {
     ReadTargetsFile(dir / "missing.tsv", DEFAULT_TOLERANCE);
     ADD_FAILURE() << "read a missing file";

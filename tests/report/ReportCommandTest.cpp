@@ -17,7 +17,7 @@ namespace {
 using PELIDOR::TEST::RunTool;
 using PELIDOR::TEST::SRun;
 
-std::string GoldenPath(const char* pszName) { return std::string(PELIDOR_FIXTURES_DIR) + "/" + pszName; }
+std::string Fixture(const char* pszName) { return std::string(PELIDOR_FIXTURES_DIR) + "/" + pszName; }
 
 std::string ReadFile(const std::string& strPath) {
   std::ifstream file(strPath, std::ios::binary);
@@ -33,7 +33,7 @@ size_t Count(const std::string& strText, const std::string& strPart) {
 TEST(ReportCommand, OnePageShowsEveryAnalysisGiven) {
   const TEST::CTempDir dir;
   const std::string strPage = dir / "two.html";
-  const SRun run = RunTool({"report", GoldenPath("modern.d"), GoldenPath("legacy"), "-o", strPage, "--profiles"});
+  const SRun run = RunTool({"report", Fixture("modern.d"), Fixture("legacy"), "-o", strPage, "--profiles"});
   ASSERT_EQ(run.nStatus, 0) << run.strErr;
   EXPECT_EQ(run.strOut, strPage + "\n");
   const std::string strHtml = ReadFile(strPage);
@@ -46,7 +46,7 @@ TEST(ReportCommand, OnePageShowsEveryAnalysisGiven) {
 TEST(ReportCommand, AFolderGetsOnePagePerAnalysisNamedAfterItsDirectory) {
   const TEST::CTempDir dir;
   const std::string strFolder = dir / "pages" + "/";
-  const SRun run = RunTool({"report", GoldenPath("modern.d"), GoldenPath("legacy"), "-o", strFolder});
+  const SRun run = RunTool({"report", Fixture("modern.d"), Fixture("legacy"), "-o", strFolder});
   ASSERT_EQ(run.nStatus, 0) << run.strErr;
   EXPECT_TRUE(std::filesystem::exists(strFolder + "modern.html"));
   EXPECT_TRUE(std::filesystem::exists(strFolder + "legacy.html"));
@@ -60,12 +60,12 @@ TEST(ReportCommand, Errors) {
     int nStatus;
     const char* pszError;
   } cases[] = {
-      {{"report", GoldenPath("modern.d")}, 64, "missing -o OUTPUT"},
+      {{"report", Fixture("modern.d")}, 64, "missing -o OUTPUT"},
       {{"report", "-o", dir / "x.html"}, 64, "missing analysis directory"},
-      {{"report", GoldenPath("modern.d"), "-o"}, 64, "-o needs a value"},
-      {{"report", GoldenPath("modern.d"), "--colour", "-o", dir / "x.html"}, 64, "unknown option --colour"},
-      {{"report", GoldenPath("modern.d"), GoldenPath("modern.d"), "-o", dir / "pages/"}, 64, "would both be written to modern.html"},
-      {{"report", GoldenPath("missing.d"), "-o", dir / "missing.html"}, 2, "pelidor report: "},
+      {{"report", Fixture("modern.d"), "-o"}, 64, "-o needs a value"},
+      {{"report", Fixture("modern.d"), "--colour", "-o", dir / "x.html"}, 64, "unknown option --colour"},
+      {{"report", Fixture("modern.d"), Fixture("modern.d"), "-o", dir / "pages/"}, 64, "would both be written to modern.html"},
+      {{"report", Fixture("missing.d"), "-o", dir / "missing.html"}, 2, "pelidor report: "},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.vecArgs.back());

@@ -18,7 +18,7 @@ std::vector<SSyntheticSpectrum> Acquire(const SSyntheticSettings& settings, int 
   return vecSpectra;
 }
 
-SSyntheticSettings SmallSettings(uint64_t nSeed = 3) {
+SSyntheticSettings SmallAcquisition(uint64_t nSeed = 3) {
   SSyntheticSettings settings;
   settings.nSeed = nSeed;
   settings.nPointsPerProfile = 600;
@@ -36,9 +36,9 @@ bool SameScan(const SSyntheticSpectrum& a, const SSyntheticSpectrum& b) {
 }
 
 TEST(SyntheticAcquisition, SameSeedGivesTheSameScansAndAnotherSeedOthers) {
-  const auto vecFirst = Acquire(SmallSettings(3), 30);
-  const auto vecAgain = Acquire(SmallSettings(3), 30);
-  const auto vecOther = Acquire(SmallSettings(4), 30);
+  const auto vecFirst = Acquire(SmallAcquisition(3), 30);
+  const auto vecAgain = Acquire(SmallAcquisition(3), 30);
+  const auto vecOther = Acquire(SmallAcquisition(4), 30);
   int nDiffering = 0;
   for (size_t i = 0; i < vecFirst.size(); ++i) {
     EXPECT_TRUE(SameScan(vecFirst[i], vecAgain[i])) << "scan " << i;
@@ -55,7 +55,7 @@ TEST(SyntheticAcquisition, ScansCycleThroughTheirLevelsWithRisingRetentionTime) 
   const Case cases[] = {{1, {1}}, {2, {1, 2, 2}}, {3, {1, 2, 3}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.nMaxLevel);
-    SSyntheticSettings settings = SmallSettings();
+    SSyntheticSettings settings = SmallAcquisition();
     settings.nMaxMsLevel = c.nMaxLevel;
     const auto vecSpectra = Acquire(settings, 12);
     for (size_t i = 0; i < vecSpectra.size(); ++i) {
@@ -77,7 +77,7 @@ TEST(SyntheticAcquisition, ScansCycleThroughTheirLevelsWithRisingRetentionTime) 
 }
 
 TEST(SyntheticAcquisition, LinePeaksSitOnProfilePeaksOfTheSameScan) {
-  for (const SSyntheticSpectrum& s : Acquire(SmallSettings(), 9)) {
+  for (const SSyntheticSpectrum& s : Acquire(SmallAcquisition(), 9)) {
     SCOPED_TRACE(s.nIndex);
     ASSERT_EQ(s.vecProfile.size(), 600u);
     EXPECT_FLOAT_EQ(s.fXMin, static_cast<float>(s.nFirstIndex) / s.nPointsPerUnit);
@@ -100,7 +100,7 @@ TEST(SyntheticAcquisition, LinePeaksSitOnProfilePeaksOfTheSameScan) {
 }
 
 TEST(SyntheticAcquisition, FullScansShowIsotopeSpacings) {
-  SSyntheticSettings settings = SmallSettings();
+  SSyntheticSettings settings = SmallAcquisition();
   settings.nMaxMsLevel = 1;
   int nWithPattern = 0;
   const auto vecSpectra = Acquire(settings, 20);
@@ -116,14 +116,14 @@ TEST(SyntheticAcquisition, FullScansShowIsotopeSpacings) {
 }
 
 TEST(SyntheticAcquisition, ThresholdedProfilesHaveNoNegativeIntensityAndLongZeroRuns) {
-  SSyntheticSettings settings = SmallSettings();
+  SSyntheticSettings settings = SmallAcquisition();
   settings.bThresholdProfiles = true;
   for (const SSyntheticSpectrum& s : Acquire(settings, 6)) {
     EXPECT_TRUE(std::all_of(s.vecProfile.begin(), s.vecProfile.end(), [](int32_t v) { return v >= 0; }));
     EXPECT_GT(std::count(s.vecProfile.begin(), s.vecProfile.end(), 0), 300);
   }
   // Without the threshold the noise dips below zero.
-  const auto vecPlain = Acquire(SmallSettings(), 1);
+  const auto vecPlain = Acquire(SmallAcquisition(), 1);
   EXPECT_TRUE(std::any_of(vecPlain[0].vecProfile.begin(), vecPlain[0].vecProfile.end(),
                           [](int32_t v) { return v < 0; }));
 }
@@ -131,7 +131,7 @@ TEST(SyntheticAcquisition, ThresholdedProfilesHaveNoNegativeIntensityAndLongZero
 TEST(SyntheticAcquisition, EveryValueButOneIsDescribedWithAUsableType) {
   const CGenericVarTab table = CSyntheticAcquisition::VariableTable({1, 1});
   std::set<std::string> setNames;
-  for (const SSyntheticSpectrum& s : Acquire(SmallSettings(), 6)) {
+  for (const SSyntheticSpectrum& s : Acquire(SmallAcquisition(), 6)) {
     bool bUndescribedSeen = false;
     for (const SVariableValue& value : s.vecValues) {
       const CGenericVarTabEntry* pEntry = table.Find(value.nVariableId);
