@@ -13,7 +13,7 @@
 
 namespace ZENIT::VUDA::ZEL {
 class CGenericVarTab;
-class CGenericVarTabEntry;
+struct CGenericVarTabEntry;
 }  // namespace ZENIT::VUDA::ZEL
 
 namespace ZENIT::VUDA::READ {
