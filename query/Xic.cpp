@@ -7,6 +7,7 @@
 #include <memory>
 #include <tuple>
 
+#include "platform/Memory.h"
 #include "query/QueryError.h"
 #include "query/QueryPass.h"
 
@@ -121,16 +122,34 @@ std::vector<STrace> ComputeXics(const std::string& strPath, const std::vector<SX
     vecAxes[c]->vecIndex.reserve(vecIndices.size());
     vecAxes[c]->vecRetentionTime.reserve(vecIndices.size());
   }
-  for (size_t t = 0; t < nTargets; ++t) {
-    vecTraces[t].spAxis = vecAxes[vecClassOf[t]];
-    if (!vecCoverage[t].optRetentionTime) vecTraces[t].vecIntensity.reserve(vecIndices.size());
+  for (size_t t = 0; t < nTargets; ++t) vecTraces[t].spAxis = vecAxes[vecClassOf[t]];
+  // Targets that all cover every spectrum read (no time windows, one MS level; the usual XIC):
+  // each trace has a value for every spectrum, so all of them are one array, target after target,
+  // made whole at once. Otherwise each trace's array grows as its spectra come.
+  const bool bDense = vecClasses.size() == 1 && !vecClasses[0].optRetentionTime;
+  const size_t nRows = vecIndices.size();
+  const auto spDense = std::make_shared<std::vector<double>>();
+  if (bDense) {
+    // Fresh memory for a large result is faulted in page by page as it is first written; asked
+    // before the zeros are, huge pages make that a fault per 2 MiB.
+    spDense->reserve(nTargets * nRows);
+    PLATFORM::AdviseHugePages(spDense->data(), spDense->capacity() * sizeof(double));
+    spDense->resize(nTargets * nRows);
   }
-  // Peak lists against targets of one window each that cover every spectrum read (no time
-  // windows, one MS level; the usual XIC): most windows hold no point. The traces are made whole
-  // at once, zeros, and each spectrum writes only its values that are not, straight into them.
-  if (run.nMode == QUERY_MODE_LINE && vecClasses.size() == 1 && !vecClasses[0].optRetentionTime) {
+  std::vector<std::vector<double>> vecOwn(bDense ? 0 : nTargets);
+  std::vector<size_t> vecHeld(nTargets, 0);  // values written per trace
+  const auto finish = [&] {
+    for (size_t t = 0; t < nTargets; ++t) {
+      if (bDense) vecTraces[t].ShareValues(spDense, t * nRows, vecHeld[t]);
+      else vecTraces[t].ShareValues(std::make_shared<std::vector<double>>(std::move(vecOwn[t])), 0, vecHeld[t]);
+    }
+    return std::move(vecTraces);
+  };
+  // Peak lists against dense traces: most windows hold no point, and each spectrum writes only
+  // its values that are not 0, straight into the array.
+  if (run.nMode == QUERY_MODE_LINE && bDense) {
     STraceAxis& axis = *vecAxes[0];
-    for (STrace& trace : vecTraces) trace.vecIntensity.resize(vecIndices.size());
+    double* const pValues = spDense->data();
     size_t nRow = 0;
     RunQueryPass(
         analysis, run, vecIndices,
@@ -143,11 +162,11 @@ std::vector<STrace> ComputeXics(const std::string& strPath, const std::vector<SX
           axis.vecIndex.push_back(spectrum.nIndex);
           axis.vecRetentionTime.push_back(spectrum.dRetentionTime);
           for (size_t i = 0; i < spectrum.vecReducedAt.size(); ++i)
-            vecTraces[spectrum.vecReducedAt[i]].vecIntensity[nRow] = spectrum.vecReduced[i];
+            pValues[spectrum.vecReducedAt[i] * nRows + nRow] = spectrum.vecReduced[i];
           ++nRow;
         });
-    for (STrace& trace : vecTraces) trace.vecIntensity.resize(nRow);
-    return vecTraces;
+    std::fill(vecHeld.begin(), vecHeld.end(), nRow);
+    return finish();
   }
   // Values are gathered for a block of spectra, then appended target by target: appending each
   // spectrum's value to every trace at once would touch three arrays per target for every
@@ -177,11 +196,15 @@ std::vector<STrace> ComputeXics(const std::string& strPath, const std::vector<SX
       std::array<double*, XIC_TILE_TARGETS> arrOut{};
       bool bWhole = true;  // every target of the tile covers every spectrum of the block
       for (size_t k = 0; k < nTile; ++k) {
-        const size_t nCovered = vecCovered[vecClassOf[t0 + k]].size();
-        std::vector<double>& vecIntensity = vecTraces[t0 + k].vecIntensity;
-        const size_t nHeld = vecIntensity.size();
-        vecIntensity.resize(nHeld + nCovered);
-        arrOut[k] = vecIntensity.data() + nHeld;
+        const size_t t = t0 + k;
+        const size_t nCovered = vecCovered[vecClassOf[t]].size();
+        if (bDense) {
+          arrOut[k] = spDense->data() + t * nRows + vecHeld[t];
+        } else {
+          vecOwn[t].resize(vecHeld[t] + nCovered);
+          arrOut[k] = vecOwn[t].data() + vecHeld[t];
+        }
+        vecHeld[t] += nCovered;
         bWhole = bWhole && nCovered == nBlock;
       }
       const double* pTile = vecBlockValues.data() + t0;
@@ -211,7 +234,7 @@ std::vector<STrace> ComputeXics(const std::string& strPath, const std::vector<SX
         if (vecBlock.size() == XIC_BLOCK_SPECTRA) flush();
       });
   flush();
-  return vecTraces;
+  return finish();
 }
 
 }  // namespace ZENIT::QUERY

@@ -3,9 +3,13 @@
 // baseline in the same run: reading the same spectra's arrays once through the batch reader on
 // as many threads (what any XIC must at least do). The XIC is measured as a caller runs it, the
 // selection of the full scans included; the baseline is given the indices for free. Compare the
-// medians, wall and process CPU: the goal is XIC <= 1.2 x baseline at each thread count. The analysis (about 160 MB)
-// is written once into the build tree (bench-data/) and kept for later runs. Run with
-// `--benchmark_repetitions=5 --benchmark_report_aggregates_only=true`.
+// medians, wall and process CPU: the goal is XIC <= 1.2 x baseline at each thread count. The
+// analysis (about 160 MB) is written once into the build tree (bench-data/) and kept for later
+// runs. Run with `--benchmark_repetitions=5 --benchmark_report_aggregates_only=true`.
+// These are figures of repeated calls in one process. A process's first XIC also faults in the
+// fresh memory of its result (8 bytes per target and spectrum, 13 MB here), which later calls
+// reuse: `--benchmark_min_time=0.0000001` with one benchmark in the filter times that first
+// call alone.
 
 #include <benchmark/benchmark.h>
 

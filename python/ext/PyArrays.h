@@ -1,12 +1,14 @@
 #pragma once
-// Hands C++ vectors to numpy without copying: the vector's buffer becomes the array's memory and
-// an owner capsule frees it with the array.
+// Hands C++ arrays to numpy without copying: the C++ buffer becomes the array's memory and an
+// owner capsule frees it with the array.
 
 #include <nanobind/nanobind.h>
 #include <nanobind/ndarray.h>
 
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -22,6 +24,15 @@ TArray<T> MoveToArray(std::vector<T>&& vec) {
   auto* pOwned = new std::vector<T>(std::move(vec));
   nanobind::capsule owner(pOwned, [](void* p) noexcept { delete static_cast<std::vector<T>*>(p); });
   return TArray<T>(pOwned->data(), {pOwned->size()}, owner);
+}
+
+// Hands a part of an array shared with others to numpy without copying: the numpy array holds
+// its share of the owner, which lives as long as the last array that shows part of it.
+template <class T, class TOwner>
+TArray<T> ShareToArray(std::span<T> span, std::shared_ptr<TOwner> spOwner) {
+  auto* pOwner = new std::shared_ptr<TOwner>(std::move(spOwner));
+  nanobind::capsule owner(pOwner, [](void* p) noexcept { delete static_cast<std::shared_ptr<TOwner>*>(p); });
+  return TArray<T>(span.data(), {span.size()}, owner);
 }
 
 // Spectrum indices as numpy hands them over (int64, any order), checked to fit the access

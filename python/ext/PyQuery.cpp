@@ -73,13 +73,14 @@ QUERY::SQueryRun MakeRun(const SSpectrumSelection& selection, int nMode, int nTh
 }
 
 // (name, retention_time, intensity, index): index as int64 like every index the package gives.
-nb::tuple TraceTuple(QUERY::STrace&& trace) {
-  // Arrays of its own for every trace, though traces may share their spectra: numpy arrays can
-  // be written to.
+nb::tuple TraceTuple(QUERY::STrace& trace) {
+  // Time and index arrays of its own for every trace, though traces may share their spectra:
+  // numpy arrays can be written to. The intensities are the trace's part of the query's values,
+  // which no other trace's array overlaps.
   std::vector<int64_t> vecIndex(trace.Index().begin(), trace.Index().end());
   std::vector<double> vecRetentionTime = trace.RetentionTime();
   return nb::make_tuple(trace.strName, MoveToArray(std::move(vecRetentionTime)),
-                        MoveToArray(std::move(trace.vecIntensity)), MoveToArray(std::move(vecIndex)));
+                        ShareToArray(trace.Intensity(), trace.ValuesOwner()), MoveToArray(std::move(vecIndex)));
 }
 
 std::vector<int64_t> Widened(const std::vector<int32_t>& vecIndices) {
@@ -103,7 +104,7 @@ nb::tuple Chromatograms(CPyAnalysis& analysis, const SSpectrumSelection& selecti
     const QUERY::SQueryRun run = MakeRun(selection, nMode, nThreads, progress);
     chromatograms = QUERY::ComputeChromatograms(analysis.OpenPath(), run);
   }
-  return nb::make_tuple(TraceTuple(std::move(chromatograms.tic)), TraceTuple(std::move(chromatograms.bpc)));
+  return nb::make_tuple(TraceTuple(chromatograms.tic), TraceTuple(chromatograms.bpc));
 }
 
 // The targets are m/z texts sharing one tolerance, or a targets file whose lines may carry their
@@ -134,7 +135,7 @@ nb::list Xic(CPyAnalysis& analysis, const std::vector<std::string>& vecMz, const
     vecTraces = QUERY::ComputeXics(analysis.OpenPath(), vecTargets, eAggregate, MakeRun(selection, nMode, nThreads, progress));
   }
   nb::list result;
-  for (QUERY::STrace& trace : vecTraces) result.append(TraceTuple(std::move(trace)));
+  for (QUERY::STrace& trace : vecTraces) result.append(TraceTuple(trace));
   return result;
 }
 

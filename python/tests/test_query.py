@@ -5,6 +5,7 @@ m/z."""
 
 from __future__ import annotations
 
+import gc
 import json
 import re
 from pathlib import Path
@@ -98,6 +99,21 @@ def test_xic_is_the_same_on_any_number_of_threads(run: Path) -> None:
                 assert a.name == b.name
                 np.testing.assert_array_equal(a.intensity, b.intensity)
                 np.testing.assert_array_equal(a.spectrum_index, b.spectrum_index)
+
+
+def test_xic_arrays_are_each_its_own(run: Path) -> None:
+    # The traces of one call are parts of one array: each must be writable without touching its
+    # neighbours, and stay valid when the others are gone.
+    with pelidor.open(run) as analysis:
+        peaks = strongest_peaks(analysis, 2, "line")
+        first, second = analysis.xic(peaks, tol="10ppm", as_arrays=True)
+    kept = second.intensity.copy()
+    assert kept.any()
+    first.intensity[:] = -1.0
+    np.testing.assert_array_equal(second.intensity, kept)
+    del first
+    gc.collect()
+    np.testing.assert_array_equal(second.intensity, kept)
 
 
 def test_xic_frame_is_long_form_with_targets_in_order(run: Path) -> None:

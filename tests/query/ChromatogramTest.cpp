@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -44,9 +45,9 @@ TEST(Chromatogram, TicAndBpcEqualThePlainSumsAndMaximaForAnyThreadCount) {
         EXPECT_EQ(got.bpc.strName, "BPC");
         EXPECT_EQ(got.tic.Index(), tic.Index()) << strWhere;
         EXPECT_EQ(got.tic.RetentionTime(), tic.RetentionTime()) << strWhere;
-        EXPECT_EQ(got.tic.vecIntensity, tic.vecIntensity) << strWhere;
+        EXPECT_TRUE(std::ranges::equal(got.tic.Intensity(), tic.Intensity())) << strWhere;
         EXPECT_EQ(got.bpc.Index(), bpc.Index()) << strWhere;
-        EXPECT_EQ(got.bpc.vecIntensity, bpc.vecIntensity) << strWhere;
+        EXPECT_TRUE(std::ranges::equal(got.bpc.Intensity(), bpc.Intensity())) << strWhere;
       }
     }
   }
@@ -73,8 +74,8 @@ TEST(Chromatogram, ASpectrumSummaryNamesTheFirstHighestPointAndIsZeroWithoutPoin
   CChromatogramBuilder builder;
   builder.Add(4, 12.5, std::vector<double>{100, 200}, std::vector<double>{1, 3});
   const SChromatograms chromatograms = builder.Take();
-  EXPECT_EQ(chromatograms.tic.vecIntensity, std::vector<double>{4});
-  EXPECT_EQ(chromatograms.bpc.vecIntensity, std::vector<double>{3});
+  EXPECT_TRUE(std::ranges::equal(chromatograms.tic.Intensity(), std::vector<double>{4}));
+  EXPECT_TRUE(std::ranges::equal(chromatograms.bpc.Intensity(), std::vector<double>{3}));
   EXPECT_EQ(chromatograms.bpc.Index(), std::vector<int32_t>{4});
 }
 

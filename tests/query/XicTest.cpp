@@ -56,7 +56,7 @@ void ExpectSameTraces(const std::vector<STrace>& vecGot, const std::vector<STrac
     EXPECT_EQ(vecGot[i].Index(), vecExpected[i].Index()) << strWhere << ", trace " << i;
     EXPECT_EQ(vecGot[i].RetentionTime(), vecExpected[i].RetentionTime()) << strWhere << ", trace " << i;
     // Bit for bit: the same points added in the same order.
-    EXPECT_EQ(vecGot[i].vecIntensity, vecExpected[i].vecIntensity) << strWhere << ", trace " << i;
+    EXPECT_TRUE(std::ranges::equal(vecGot[i].Intensity(), vecExpected[i].Intensity())) << strWhere << ", trace " << i;
   }
 }
 
@@ -95,7 +95,7 @@ TEST(Xic, EqualsThePlainComputationForAnyThreadCountModeAndAggregate) {
         for (EXicAggregate eAggregate : {EXicAggregate::Sum, EXicAggregate::Max}) {
           const std::vector<STrace> vecExpected = PlainXics(vecSpectra, *pTargets, *pSelection, eAggregate);
           // The found peaks are found.
-          EXPECT_GT(*std::max_element(vecExpected[0].vecIntensity.begin(), vecExpected[0].vecIntensity.end()), 0.0);
+          EXPECT_GT(std::ranges::max(vecExpected[0].Intensity()), 0.0);
           for (int nThreads : {1, 3}) {
             SQueryRun run;
             run.selection = *pSelection;

@@ -51,7 +51,7 @@ int RunChromatogram(const std::vector<std::string>& vecArgs, std::ostream& out, 
     std::string strRows = "scan\tretention_time\tintensity\n";
     for (size_t i = 0; i < trace.Size(); ++i)
       strRows += std::to_string(int64_t{trace.Index()[i]} + 1) + '\t' + DoubleText(trace.RetentionTime()[i]) + '\t' +
-                 DoubleText(trace.vecIntensity[i]) + '\n';
+                 DoubleText(trace.Intensity()[i]) + '\n';
     out << strRows;
   }
   out.flush();

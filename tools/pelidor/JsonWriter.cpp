@@ -119,9 +119,9 @@ void CJsonWriter::Null() {
   m_strText += "null";
 }
 
-void CJsonWriter::NumberArray(const std::vector<double>& vecValues) {
+void CJsonWriter::NumberArray(std::span<const double> spanValues) {
   BeginArray();
-  for (const double d : vecValues) Number(d);
+  for (const double d : spanValues) Number(d);
   EndArray();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,7 +41,7 @@ public:
   void Number(double dValue);
   void Integer(int64_t nValue);
   void Null();
-  void NumberArray(const std::vector<double>& vecValues);
+  void NumberArray(std::span<const double> spanValues);
   // A value written by a nested writer (see above) at this writer's depth.
   void RawValue(std::string_view svJson);
 

@@ -36,7 +36,7 @@ void WriteTraceMembers(CJsonWriter& json, const QUERY::STrace& trace) {
   json.Key("retention_time");
   json.NumberArray(trace.RetentionTime());
   json.Key("intensity");
-  json.NumberArray(trace.vecIntensity);
+  json.NumberArray(trace.Intensity());
 }
 
 }  // namespace ZENIT::PELIDOR

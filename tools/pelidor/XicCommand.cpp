@@ -67,7 +67,7 @@ void WriteTsv(std::ostream& out, const std::vector<STrace>& vecTraces) {
     std::string strRows;
     for (size_t i = 0; i < trace.Size(); ++i)
       strRows += strName + '\t' + std::to_string(int64_t{trace.Index()[i]} + 1) + '\t' +
-                 DoubleText(trace.RetentionTime()[i]) + '\t' + DoubleText(trace.vecIntensity[i]) + '\n';
+                 DoubleText(trace.RetentionTime()[i]) + '\t' + DoubleText(trace.Intensity()[i]) + '\n';
     out << strRows;
   }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <sstream>
 #include <string>
@@ -64,7 +65,7 @@ TEST(ChromatogramCommand, WritesTheTicOrBpcOfTheSelectionAsTheLibraryComputesIt)
     const STrace got = TraceOfTsv(tsv.strOut);
     EXPECT_EQ(got.Index(), trace.Index());
     EXPECT_EQ(got.RetentionTime(), trace.RetentionTime());
-    EXPECT_EQ(got.vecIntensity, trace.vecIntensity);
+    EXPECT_TRUE(std::ranges::equal(got.Intensity(), trace.Intensity()));
 
     vecArgs.insert(vecArgs.end(), {"--format", "json"});
     const SRun json = RunTool(vecArgs);
@@ -74,7 +75,7 @@ TEST(ChromatogramCommand, WritesTheTicOrBpcOfTheSelectionAsTheLibraryComputesIt)
     ASSERT_EQ(document["intensity"].vecElements.size(), trace.Size());
     for (size_t i = 0; i < trace.Size(); ++i) {
       EXPECT_EQ(document["scan"][i].dValue, trace.Index()[i] + 1);
-      EXPECT_EQ(document["intensity"][i].dValue, trace.vecIntensity[i]);
+      EXPECT_EQ(document["intensity"][i].dValue, trace.Intensity()[i]);
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tools/pelidor/JsonWriter.h"
 #include "tools/pelidor/NumberText.h"
@@ -38,7 +39,7 @@ TEST(JsonWriterTest, WritesNestedDocumentsWithEscapesAndNullForNonFinite) {
   json.BeginObject();
   json.Member("text", "a\"b\\c\nd\x1f");
   json.Key("numbers");
-  json.NumberArray({1.0, std::nan(""), std::numeric_limits<double>::infinity(), 0.25});
+  json.NumberArray(std::vector<double>{1.0, std::nan(""), std::numeric_limits<double>::infinity(), 0.25});
   json.Key("empty");
   json.BeginArray();
   json.EndArray();
@@ -60,7 +61,7 @@ TEST(JsonWriterTest, ValuesMadeApartAndLongDocumentsComeOutAsWrittenInOnePiece) 
     json.Member("index", int64_t{i});
     json.Member("name", "spectrum \"" + std::to_string(i) + "\"");
     json.Key("values");
-    json.NumberArray({i * 0.5, -1.0 / (i + 1)});
+    json.NumberArray(std::vector<double>{i * 0.5, -1.0 / (i + 1)});
     json.EndObject();
   };
   const auto WriteDocument = [&](bool bApart) {

@@ -50,7 +50,7 @@ void ExpectSameTraces(const std::vector<STrace>& vecGot, const std::vector<STrac
     EXPECT_EQ(vecGot[i].strName, vecExpected[i].strName) << strWhat;
     EXPECT_EQ(vecGot[i].Index(), vecExpected[i].Index()) << strWhat;
     EXPECT_EQ(vecGot[i].RetentionTime(), vecExpected[i].RetentionTime()) << strWhat;
-    EXPECT_EQ(vecGot[i].vecIntensity, vecExpected[i].vecIntensity) << strWhat;
+    EXPECT_TRUE(std::ranges::equal(vecGot[i].Intensity(), vecExpected[i].Intensity())) << strWhat;
   }
 }
 
@@ -118,7 +118,7 @@ TEST_F(XicCommandTest, WritesTheLibrarysTracesAsTsvAndJsonTheSameForAnyThreadCou
       for (size_t i = 0; i < vecExpected[t].Size(); ++i) {
         EXPECT_EQ(traces[t]["scan"][i].dValue, vecExpected[t].Index()[i] + 1);
         EXPECT_EQ(traces[t]["retention_time"][i].dValue, vecExpected[t].RetentionTime()[i]);
-        EXPECT_EQ(traces[t]["intensity"][i].dValue, vecExpected[t].vecIntensity[i]);
+        EXPECT_EQ(traces[t]["intensity"][i].dValue, vecExpected[t].Intensity()[i]);
       }
     }
   }
