@@ -8,7 +8,6 @@
 #include "tools/pelidor/Command.h"
 #include "tools/pelidor/CommandLine.h"
 #include "tools/pelidor/JsonWriter.h"
-#include "tools/pelidor/NumberText.h"
 #include "tools/pelidor/OpenAnalysis.h"
 #include "tools/pelidor/PelidorConstants.h"
 #include "tools/pelidor/QueryOptions.h"
@@ -49,9 +48,7 @@ int RunChromatogram(const std::vector<std::string>& vecArgs, std::ostream& out, 
     json.Finish();
   } else {
     std::string strRows = "scan\tretention_time\tintensity\n";
-    for (size_t i = 0; i < trace.Size(); ++i)
-      strRows += std::to_string(int64_t{trace.Index()[i]} + 1) + '\t' + DoubleText(trace.RetentionTime()[i]) + '\t' +
-                 DoubleText(trace.Intensity()[i]) + '\n';
+    for (size_t i = 0; i < trace.Size(); ++i) AppendTraceRow(strRows, trace, i);
     out << strRows;
   }
   out.flush();

@@ -1,8 +1,11 @@
 #include "tools/pelidor/QueryOptions.h"
 
+#include <charconv>
+
 #include "batch/OrderedWork.h"
 #include "query/SelectionOptions.h"
 #include "tools/pelidor/JsonWriter.h"
+#include "tools/pelidor/NumberText.h"
 #include "tools/pelidor/PelidorConstants.h"
 
 namespace ZENIT::PELIDOR {
@@ -26,6 +29,17 @@ QUERY::SQueryRun QueryRunOf(const SArguments& arguments) {
   run.nMode = arguments.Has(OPTION_PROFILE) ? QUERY::QUERY_MODE_PROFILE : QUERY::QUERY_MODE_LINE;
   run.nThreads = arguments.PositiveNumber(OPTION_THREADS, BATCH::DefaultThreadCount());
   return run;
+}
+
+void AppendTraceRow(std::string& strOut, const QUERY::STrace& trace, size_t i) {
+  char szScan[16];
+  const auto result = std::to_chars(szScan, szScan + sizeof szScan, int64_t{trace.Index()[i]} + 1);
+  strOut.append(szScan, result.ptr);
+  strOut += '\t';
+  AppendDoubleText(strOut, trace.RetentionTime()[i]);
+  strOut += '\t';
+  AppendDoubleText(strOut, trace.Intensity()[i]);
+  strOut += '\n';
 }
 
 void WriteTraceMembers(CJsonWriter& json, const QUERY::STrace& trace) {

@@ -33,6 +33,9 @@ class CJsonWriter;
 // A trace's points as the members "scan" (counted from 1), "retention_time" and "intensity" of
 // the JSON object being written.
 void WriteTraceMembers(CJsonWriter& json, const QUERY::STrace& trace);
+// Point i of a trace as the end of a TSV row, "scan\tretention_time\tintensity\n", appended in
+// place: a million rows built from temporaries cost more than the query.
+void AppendTraceRow(std::string& strOut, const QUERY::STrace& trace, size_t i);
 
 // Runs fn; a query's refusal of a value the user gave becomes a usage error (exit 64) with the
 // same text.

@@ -11,7 +11,6 @@
 #include "tools/pelidor/Command.h"
 #include "tools/pelidor/CommandLine.h"
 #include "tools/pelidor/JsonWriter.h"
-#include "tools/pelidor/NumberText.h"
 #include "tools/pelidor/OpenAnalysis.h"
 #include "tools/pelidor/OutputText.h"
 #include "tools/pelidor/PelidorConstants.h"
@@ -65,9 +64,11 @@ void WriteTsv(std::ostream& out, const std::vector<STrace>& vecTraces) {
   for (const STrace& trace : vecTraces) {
     const std::string strName = TsvField(trace.strName);
     std::string strRows;
-    for (size_t i = 0; i < trace.Size(); ++i)
-      strRows += strName + '\t' + std::to_string(int64_t{trace.Index()[i]} + 1) + '\t' +
-                 DoubleText(trace.RetentionTime()[i]) + '\t' + DoubleText(trace.Intensity()[i]) + '\n';
+    for (size_t i = 0; i < trace.Size(); ++i) {
+      strRows += strName;
+      strRows += '\t';
+      AppendTraceRow(strRows, trace, i);
+    }
     out << strRows;
   }
 }
