@@ -19,13 +19,6 @@ namespace ZENIT::PYTHON {
 template <class T>
 using TArray = nanobind::ndarray<nanobind::numpy, T, nanobind::ndim<1>>;
 
-template <class T>
-TArray<T> MoveToArray(std::vector<T>&& vec) {
-  auto* pOwned = new std::vector<T>(std::move(vec));
-  nanobind::capsule owner(pOwned, [](void* p) noexcept { delete static_cast<std::vector<T>*>(p); });
-  return TArray<T>(pOwned->data(), {pOwned->size()}, owner);
-}
-
 // Hands a part of an array shared with others to numpy without copying: the numpy array holds
 // its share of the owner, which lives as long as the last array that shows part of it.
 template <class T, class TOwner>
@@ -33,6 +26,13 @@ TArray<T> ShareToArray(std::span<T> span, std::shared_ptr<TOwner> spOwner) {
   auto* pOwner = new std::shared_ptr<TOwner>(std::move(spOwner));
   nanobind::capsule owner(pOwner, [](void* p) noexcept { delete static_cast<std::shared_ptr<TOwner>*>(p); });
   return TArray<T>(span.data(), {span.size()}, owner);
+}
+
+// A vector handed over whole: its buffer becomes the array's memory.
+template <class T>
+TArray<T> MoveToArray(std::vector<T>&& vec) {
+  const auto spOwned = std::make_shared<std::vector<T>>(std::move(vec));
+  return ShareToArray(std::span<T>(*spOwned), spOwned);
 }
 
 // Spectrum indices as numpy hands them over (int64, any order), checked to fit the access
