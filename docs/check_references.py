@@ -1,0 +1,130 @@
+"""Checks the built site against what it documents, so a reference cannot fall behind.
+
+- every command that ``pelidor --help`` lists has its section in the command-line reference,
+  and every option its own ``--help`` names appears there;
+- every public name of the ``pelidor`` package (``dir(pelidor)`` without modules and typing
+  helpers, and the public methods and properties of its classes) has its entry in the Python
+  reference;
+- every member of every interface in ``com/Pelidor.idl`` has its entry in the automation
+  reference, and every error text of ``com/Pelidor.rc`` is shown there.
+
+The lists are read afresh here (from the programs, the imported package and the IDL's text),
+not from what made the pages. Usage: python check_references.py HTML_DIR (PELIDOR_CLI names the
+program). Prints what is missing and exits 1, or a summary line.
+"""
+
+from __future__ import annotations
+
+import html
+import inspect
+import os
+import re
+import subprocess
+import sys
+import types
+from html.parser import HTMLParser
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+
+
+class Page(HTMLParser):
+    """The ids and the text of one built page."""
+
+    def __init__(self, path: Path) -> None:
+        super().__init__(convert_charrefs=True)
+        self.ids: set[str] = set()
+        self.chunks: list[str] = []
+        self.feed(path.read_text(encoding="utf-8"))
+        self.text = html.unescape("".join(self.chunks))
+
+    def handle_starttag(self, tag: str, attrs: list[tuple[str, str | None]]) -> None:
+        for key, value in attrs:
+            if key == "id" and value:
+                self.ids.add(value)
+
+    def handle_data(self, data: str) -> None:
+        self.chunks.append(data)
+
+
+def help_of(program: str, *args: str) -> str:
+    return subprocess.run([program, *args, "--help"], capture_output=True, text=True, check=True).stdout
+
+
+def cli_missing(page: Page, program: str) -> list[str]:
+    overview = help_of(program)
+    body = overview.split("Commands:", 1)[1] if "Commands:" in overview else ""
+    commands = re.findall(r"^  ([a-z][\w-]*)\s", body, re.M)
+    missing = [] if commands else ["pelidor --help lists no command"]
+    for command in commands:
+        if f"cli-{command}" not in page.ids:
+            missing.append(f"command {command}: no section")
+        for option in sorted(set(re.findall(r"(?<![\w-])--[a-z][\w-]*", help_of(program, command)))):
+            section = page.text.split(f"pelidor {command}", 1)[-1]
+            if option not in section:
+                missing.append(f"command {command}: option {option}")
+    return missing
+
+
+def python_names() -> list[str]:
+    import typing
+
+    import pelidor
+
+    names = []
+    for name in dir(pelidor):
+        value = getattr(pelidor, name)
+        if name.startswith("_") or isinstance(value, types.ModuleType) or getattr(typing, name, None) is value:
+            continue
+        names.append(name)
+        if inspect.isclass(value) and value.__module__.startswith("pelidor"):
+            for member, attribute in vars(value).items():
+                if member.startswith("_"):
+                    continue
+                if callable(attribute) or isinstance(attribute, property | staticmethod | classmethod):
+                    names.append(f"{name}.{member}")
+    # Imported when first asked for (it needs pyarrow), so dir() cannot list it.
+    names.append("to_parquet")
+    return names
+
+
+def python_missing(page: Page) -> list[str]:
+    return [f"pelidor.{name}" for name in python_names() if f"pelidor.{name}" not in page.ids]
+
+
+def automation_missing(page: Page) -> list[str]:
+    idl = re.sub(r"//[^\n]*", "", (ROOT / "com/Pelidor.idl").read_text())
+    missing = []
+    for interface, body in re.findall(r"interface\s+(\w+)\s*:\s*IDispatch\s*\{(.*?)\n\}", idl, re.S):
+        for member in re.findall(r"HRESULT\s+(\w+)\s*\(", body):
+            anchor = f"{interface}.{member}".lower().replace("_", "-")
+            if anchor not in page.ids:
+                missing.append(f"{interface}.{member}")
+    rc = (ROOT / "com/Pelidor.rc").read_text()
+    for text in re.findall(r'IDS_ERROR_\w+\s+"([^"]*)"', rc):
+        if text not in page.text:
+            missing.append(f"error text {text!r}")
+    return missing
+
+
+def main() -> int:
+    out = Path(sys.argv[1])
+    program = os.environ.get("PELIDOR_CLI", str(ROOT / "build/release/tools/pelidor/pelidor"))
+    problems = {
+        "command line (reference/cli.html)": cli_missing(Page(out / "reference/cli.html"), program),
+        "Python (reference/python.html)": python_missing(Page(out / "reference/python.html")),
+        "automation server (reference/automation.html)": automation_missing(Page(out / "reference/automation.html")),
+    }
+    failed = False
+    for where, missing in problems.items():
+        for entry in missing:
+            print(f"missing from the {where}: {entry}", file=sys.stderr)
+            failed = True
+    if failed:
+        return 1
+    print(f"references complete: {len(python_names())} Python names, every command, option and automation member")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
