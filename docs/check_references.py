@@ -23,6 +23,8 @@ import subprocess
 import sys
 import types
 from html.parser import HTMLParser
+
+from docutils.nodes import make_id
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
@@ -97,8 +99,7 @@ def automation_missing(page: Page) -> list[str]:
     missing = []
     for interface, body in re.findall(r"interface\s+(\w+)\s*:\s*IDispatch\s*\{(.*?)\n\}", idl, re.S):
         for member in re.findall(r"HRESULT\s+(\w+)\s*\(", body):
-            anchor = f"{interface}.{member}".lower().replace("_", "-")
-            if anchor not in page.ids:
+            if make_id(f"automation-{interface}-{member}") not in page.ids:
                 missing.append(f"{interface}.{member}")
     rc = (ROOT / "com/Pelidor.rc").read_text()
     for text in re.findall(r'IDS_ERROR_\w+\s+"([^"]*)"', rc):

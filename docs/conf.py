@@ -47,13 +47,32 @@ nb_execution_raise_on_error = True
 nb_execution_timeout = 120
 nb_execution_show_tb = True
 
+# The public names live in private modules (pelidor._analysis, ...); users know them as
+# pelidor.X, and so do the references, the type hints and the check of the built pages.
+try:
+    import pelidor
+
+    for _name in pelidor.__all__:
+        getattr(pelidor, _name).__module__ = "pelidor"
+except ImportError:
+    pass
+
 # Every reference to one of our own names must resolve. Names of other libraries cannot be
 # resolved without their inventories, which live on the network: those are let through.
 nitpicky = True
 nitpick_ignore_regex = [
+    # Private to the package: the extension's handle (passed between the package's own classes,
+    # never made by users) and the type aliases of the selection arguments, whose accepted
+    # forms each docstring states.
+    (r"py:.*", r"(pelidor\._core\.|_core\.).*"),
+    (r"py:.*", r"(pelidor\._selection\.)?(LevelSet|ScanSet|RetentionTimeRange|Progress)"),
     (r"py:.*", r"(np|npt|numpy|pd|pandas|matplotlib|datetime|os|collections\.abc|typing|pyarrow)(\..*)?"),
     (r"py:.*", r"(Any|Iterator|Literal|Sequence|Mapping|Callable|PathLike|Axes|DataFrame|NDArray|ndarray|float64|int64|Series|Path|dask\..*|distributed\..*)"),
 ]
+# The C++ reference documents the access layer's declarations, not the namespaces around them
+# or the standard library's types.
+nitpick_ignore_regex += [(r"cpp:.*", r"(ZENIT(::CORVANEACCESS)?|u?int\d+_t|std(::.*)?)")]
+
 autodoc_member_order = "bysource"
 autodoc_typehints = "description"
 autodoc_typehints_format = "short"

@@ -92,6 +92,59 @@ class Interface:
     members: list[Member] = field(default_factory=list)
 
 
+def split_parameters(text: str) -> list[str]:
+    """The parameters of a member, split at the commas outside attribute brackets."""
+    parameters, depth, current = [], 0, ""
+    for character in text:
+        depth += {"[": 1, "]": -1}.get(character, 0)
+        if character == "," and depth == 0:
+            parameters.append(current)
+            current = ""
+        else:
+            current += character
+    parameters.append(current)
+    return [" ".join(p.split()) for p in parameters if p.strip()]
+
+
+# What each member does, in a client's terms; the IDL's help strings only name the members.
+MEANINGS = {
+    "IMSAnalysis.MSSpectra": "The spectra of the open analysis, a collection counted from 1.",
+    "IMSAnalysis.Open": "Opens the analysis in the folder `DataFilePath` (read-only). Fails when the folder "
+    "holds no analysis, when its file is corrupt, or when this object already has one open.",
+    "IMSAnalysis.OperatorName": "The operator's user name.",
+    "IMSAnalysis.AnalysisName": "The name of the analysis folder.",
+    "IMSAnalysis.AnalysisDateTime": "The acquisition time as an automation `DATE`, in the zone it was stored in.",
+    "IMSAnalysis.SampleName": "The sample's name.",
+    "IMSAnalysis.MethodName": "The acquisition method's name.",
+    "IMSSpectra.Count": "The number of spectra.",
+    "IMSSpectra._NewEnum": "The enumerator behind `For Each` (VBScript) and `foreach` (PowerShell, C#).",
+    "IMSSpectra.Item": "The spectrum at `index`, 1 to `Count`; the default member, so `spectra(1)` works.",
+    "IMSSpectrum.GetXYValues": "Fills `pXValues` with the m/z and `pYValues` with the intensities "
+    "(arrays of doubles) and returns the number of points: the line spectrum for `bProfile` 0, the "
+    "profile for 1. A spectrum without data of that kind gives 0 points.",
+    "IMSSpectrum.MSMSLevel": "The number of precursor stages: 0 for a full scan, 1 for MS/MS.",
+    "IMSSpectrum.RetentionTime": "The retention time in seconds.",
+    "IMSSpectrum.GetPrecursors": "Fills `pVal` with the precursor m/z values in stored order and returns "
+    "their number (0 for a full scan).",
+    "IMSSpectrum.MSSpectrumParameters": "The spectrum's acquisition parameters (instrument type, polarity, "
+    "ion source, mass range mode, as recorded).",
+    "IMSSpectrumEnumerator.Next": "The next `celt` spectra into `regelt`; `pceltFetched` says how many came.",
+    "IMSSpectrumEnumerator.Skip": "Skips `celt` spectra.",
+    "IMSSpectrumEnumerator.Reset": "Back to the first spectrum.",
+    "IMSSpectrumEnumerator.Clone": "An enumerator at the same place.",
+    "IMSSpectrumParameters.Count": "The number of parameters.",
+    "IMSSpectrumParameters.Item": "A parameter by its position (1 to `Count`) or by its name; the default member.",
+    "IMSSpectrumParameter.GroupName": "The parameter's group.",
+    "IMSSpectrumParameter.ParameterName": "The parameter's display name.",
+    "IMSSpectrumParameter.ParameterValue": "A number (`Double`) or a text (`String`).",
+}
+
+
+def anchor_of(interface: str, member: str) -> str:
+    """The label of a member's section; docs/check_references.py looks for the id made from it."""
+    return f"automation-{interface}-{member}".lower()
+
+
 def parse_idl(text: str) -> tuple[list[Interface], list[tuple[str, str, str]]]:
     """The interfaces with their members, and the classes (name, interface, help)."""
     text = re.sub(r"//[^\n]*", "", text)
@@ -107,7 +160,7 @@ def parse_idl(text: str) -> tuple[list[Interface], list[tuple[str, str, str]]]:
             kind = "property" if "propget" in member_attributes else "method"
             entry = Member(member_name, kind, dispid.group(1) if dispid else "",
                            member_help.group(1) if member_help else "")
-            for parameter in [p.strip() for p in parameters.split(",") if p.strip()]:
+            for parameter in split_parameters(parameters):
                 parameter = " ".join(parameter.split())
                 if "retval" in parameter:
                     entry.returns = re.sub(r"\[[^\]]*\]\s*", "", parameter).rsplit(" ", 1)[0].rstrip("*")
@@ -144,12 +197,13 @@ def automation_page(root: Path) -> str:
     for interface in interfaces:
         parts += [f"({interface.name.lower()})=", f"## {interface.name}", "", f"{interface.help}.", ""]
         for member in interface.members:
-            anchor = f"{interface.name}.{member.name}".lower().replace("_", "-")
             parameters = ", ".join(member.parameters)
-            signature = f"{member.name}({parameters})" if member.kind == "method" else member.name
-            parts += [f"({anchor})=", f"### {interface.name}.{member.name}", "",
-                      f"{FENCE}text", f"{member.kind} {signature}" + (f" -> {member.returns}" if member.returns else ""),
-                      FENCE, "", f"Dispatch identifier `{member.dispid}`; the type library says: *{member.help}*.", ""]
+            signature = f"{member.name}({parameters})" if member.kind == "method" or parameters else member.name
+            kind = "property (read-only)" if member.kind == "property" else "method"
+            meaning = MEANINGS.get(f"{interface.name}.{member.name}", "")
+            parts += [f"({anchor_of(interface.name, member.name)})=", f"### {interface.name}.{member.name}", "",
+                      f"{FENCE}text", f"{signature}" + (f" -> {member.returns}" if member.returns else ""),
+                      FENCE, "", f"{meaning} *{kind}, dispatch identifier {member.dispid}.*", ""]
     parts += ["(automation-errors)=", "## Error texts", "",
               "A failing member returns a failing HRESULT (`E_FAIL` mostly; `E_POINTER` for a missing",
               "out pointer, `E_INVALIDARG`, `E_OUTOFMEMORY`, `E_UNEXPECTED` where they say more) and sets",

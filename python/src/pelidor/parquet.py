@@ -217,7 +217,7 @@ def to_parquet(
     kind: Literal["line", "profile"] = "line",
     ms_level: int | None = None,
 ) -> ParquetOutput:
-    """Write an analysis (a path or an open :class:`Analysis`) to the directory ``out`` as
+    """Write an analysis (a path or an open :class:`~pelidor.Analysis`) to the directory ``out`` as
     ``spectra.parquet`` and ``peaks.parquet`` (see the module's documentation for the layout).
 
     ``kind`` chooses the line spectra (the stored peak lists) or the profiles; ``ms_level`` keeps
