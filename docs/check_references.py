@@ -6,7 +6,8 @@
   helpers, and the public methods and properties of its classes) has its entry in the Python
   reference;
 - every member of every interface in ``com/Pelidor.idl`` has its entry in the automation
-  reference, and every error text of ``com/Pelidor.rc`` is shown there.
+  reference, and every error text of ``com/Pelidor.rc`` is shown there;
+- every tutorial shows the plots its cells draw, as image files beside the page.
 
 The lists are read afresh here (from the programs, the imported package and the IDL's text),
 not from what made the pages. Usage: python check_references.py HTML_DIR (PELIDOR_CLI names the
@@ -108,6 +109,31 @@ def automation_missing(page: Page) -> list[str]:
     return missing
 
 
+# The plots each tutorial draws: a page built without its figures (a kernel whose matplotlib
+# backend was not the inline one, a cell whose figure was closed) still builds without a warning.
+TUTORIAL_PLOTS = {"tutorials/spectrum.html": 2, "tutorials/chromatograms.html": 2, "tutorials/live.html": 1}
+
+
+class Images(HTMLParser):
+    def __init__(self, path: Path) -> None:
+        super().__init__()
+        self.sources: list[str] = []
+        self.feed(path.read_text(encoding="utf-8"))
+
+    def handle_starttag(self, tag: str, attrs: list[tuple[str, str | None]]) -> None:
+        if tag == "img":
+            self.sources += [value for key, value in attrs if key == "src" and value]
+
+
+def plots_missing(out: Path) -> list[str]:
+    missing = []
+    for page, wanted in TUTORIAL_PLOTS.items():
+        pictures = [s for s in Images(out / page).sources if s.endswith(".png") and (out / page).parent.joinpath(s).is_file()]
+        if len(pictures) < wanted:
+            missing.append(f"{page}: {len(pictures)} plots, {wanted} drawn by its cells")
+    return missing
+
+
 def main() -> int:
     out = Path(sys.argv[1])
     program = os.environ.get("PELIDOR_CLI", str(ROOT / "build/release/tools/pelidor/pelidor"))
@@ -115,6 +141,7 @@ def main() -> int:
         "command line (reference/cli.html)": cli_missing(Page(out / "reference/cli.html"), program),
         "Python (reference/python.html)": python_missing(Page(out / "reference/python.html")),
         "automation server (reference/automation.html)": automation_missing(Page(out / "reference/automation.html")),
+        "tutorials": plots_missing(out),
     }
     failed = False
     for where, missing in problems.items():
@@ -123,7 +150,8 @@ def main() -> int:
             failed = True
     if failed:
         return 1
-    print(f"references complete: {len(python_names())} Python names, every command, option and automation member")
+    print(f"references complete: {len(python_names())} Python names, every command, option and automation member;"
+          " every tutorial plot drawn")
     return 0
 
 
