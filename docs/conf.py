@@ -33,6 +33,7 @@ extensions = [
 html_theme = "furo"
 html_title = "Pelidor"
 html_static_path = ["_static"]
+html_css_files = ["pelidor.css"]
 html_copy_source = False
 html_show_sourcelink = False
 
