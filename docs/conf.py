@@ -37,7 +37,7 @@ html_css_files = ["pelidor.css"]
 html_copy_source = False
 html_show_sourcelink = False
 
-exclude_patterns = ["reference/_generated/*", "_build", "requirements.txt"]
+exclude_patterns = ["reference/_generated/*", "_build", "requirements.txt", "tests"]
 source_suffix = {".md": "myst-nb", ".rst": "restructuredtext"}
 myst_enable_extensions = ["colon_fence", "deflist"]
 myst_heading_anchors = 3
