@@ -88,7 +88,7 @@ breathe_domain_by_extension = {"h": "cpp"}
 doctest_global_setup = """
 import os, subprocess, tempfile
 _pelidor_sample = os.path.join(tempfile.mkdtemp(prefix="pelidor-doctest-"), "sample.d")
-subprocess.run([os.environ["PELIDOR_ZELGEN"], "--quiet", "-n", "20", _pelidor_sample], check=True)
+subprocess.run([os.environ["PELIDOR_ZELGEN"], "--quiet", "-n", "300", _pelidor_sample], check=True)
 os.chdir(os.path.dirname(_pelidor_sample))
 """
 
