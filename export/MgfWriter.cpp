@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "export/ExportConstants.h"
-#include "export/XmlText.h"
+#include "export/StoredNumberText.h"
 
 namespace ZENIT::EXPORT {
 
@@ -42,15 +42,20 @@ bool CMgfWriter::FormatSpectrum(const SExportSpectrum& spectrum, std::string& st
   s += SPECTRUM_ID_PREFIX;
   s += strScan;
   s += '"';
-  s += "\nPEPMASS=";
-  AppendDouble(s, spectrum.vecPrecursors.back());
+  // The scan number on a line of its own, as search engines report it back.
+  s += "\nSCANS=";
+  s += strScan;
   s += "\nRTINSECONDS=";
-  AppendDouble(s, spectrum.dRetentionTime);
+  AppendStoredNumber(s, spectrum.dRetentionTime);
+  // Analyses record neither the precursor's intensity nor its charge, so PEPMASS is the m/z
+  // alone and no CHARGE line claims what is not known (engines then try the usual charges).
+  s += "\nPEPMASS=";
+  AppendStoredNumber(s, spectrum.vecPrecursors.back());
   s += '\n';
   for (size_t i = 0; i < spectrum.vecMz.size(); ++i) {
-    AppendDouble(s, spectrum.vecMz[i]);
+    AppendStoredNumber(s, spectrum.vecMz[i]);
     s += ' ';
-    AppendDouble(s, spectrum.vecIntensity[i]);
+    AppendStoredNumber(s, spectrum.vecIntensity[i]);
     s += '\n';
   }
   s += "END IONS\n\n";

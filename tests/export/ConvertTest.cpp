@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "tests/tools/pelidor/JsonValue.h"
 #include "export/ConvertCommand.h"
 #include "export/ConvertCommandLine.h"
+#include "export/XmlText.h"
 #include "tools/pelidor/Command.h"
 
 namespace ZENIT::EXPORT::TEST {
@@ -159,7 +161,7 @@ void ExpectFileMatchesAnalysis(const std::string& strDocument, const std::vector
   const bool bProfile = strOptions.find("--profile") != std::string::npos;
   // The selection and filters as the command line reads them; the selection's matcher and the
   // filters have tests of their own, and here the file must show what they decide.
-  std::vector<std::string> vecArgs = {"a.d", "-o", "x"};
+  std::vector<std::string> vecArgs = {"a.d", "-o", "x.out", "--format", "mzml"};
   for (const std::string& strWord : Split(strOptions)) vecArgs.push_back(strWord);
   const SConvertOptions options = ParseConvertArguments(vecArgs).options;
 
@@ -506,7 +508,67 @@ TEST_F(ConvertToMzml, GzipOutputHoldsExactlyThePlainDocument) {
   EXPECT_NE(ReadWholeFile(m_dir / "packed.mzML.gz"), strUnpacked);
 }
 
-// MGF: a block per MS/MS spectrum, the last precursor as PEPMASS, the values exact.
+// Each precursor names the spectrum it was selected from: the nearest spectrum before it of the
+// stage's level (a full scan for the first stage), and only when that spectrum is in the file.
+TEST(ConvertToMzml, PrecursorsNameTheSpectrumTheyWereSelectedFrom) {
+  CTempDir dir;
+  ZELWRITER::SAnalysisSettings settings;
+  settings.content.nPointsPerProfile = 50;
+  const std::string strAnalysis = dir / "msn.d";
+  WriteAnalysis(strAnalysis, settings, 14);
+  const auto vecReference = ReadThroughAccessLayer(strAnalysis);
+  // The expected sources by the levels the access layer reports, not by the writer's cycle.
+  auto expectedRefs = [&](size_t nIndex, const std::set<int32_t>& setWritten) {
+    std::vector<std::string> vecRefs;
+    for (int32_t nLevel = 1; nLevel < vecReference[nIndex].nMsLevel; ++nLevel) {
+      std::string strRef;
+      for (size_t k = nIndex; k-- > 0;)
+        if (vecReference[k].nMsLevel == nLevel) {
+          if (setWritten.count(vecReference[k].nMsLevel)) strRef = "scan=" + std::to_string(k + 1);
+          break;
+        }
+      vecRefs.push_back(strRef);
+    }
+    return vecRefs;
+  };
+  for (const auto& [pszLevels, setWritten] :
+       std::vector<std::pair<const char*, std::set<int32_t>>>{{"1-", {1, 2, 3}}, {"2-", {2, 3}}, {"1,3", {1, 3}}}) {
+    SCOPED_TRACE(pszLevels);
+    const std::string strOut = dir / "refs.mzML";
+    ASSERT_EQ(Convert({strAnalysis, "-o", strOut, "--ms-level", pszLevels}).eStatus, EConvertStatus::Ok);
+    const std::string strDocument = ReadWholeFile(strOut);
+    size_t nChecked = 0;
+    for (size_t nStart = strDocument.find("<spectrum "); nStart != std::string::npos;
+         nStart = strDocument.find("<spectrum ", nStart + 1)) {
+      const size_t nEnd = strDocument.find("</spectrum>", nStart);
+      const std::string strSpectrum = strDocument.substr(nStart, nEnd - nStart);
+      const size_t nId = strSpectrum.find("id=\"scan=") + 9;
+      const size_t nIndex = std::stoul(strSpectrum.substr(nId)) - 1;
+      std::vector<std::string> vecRefs;
+      for (size_t p = strSpectrum.find("<precursor"); p != std::string::npos; p = strSpectrum.find("<precursor", p + 1)) {
+        if (strSpectrum.compare(p, 14, "<precursorList") == 0) continue;
+        const size_t nClose = strSpectrum.find('>', p);
+        const size_t nRef = strSpectrum.find("spectrumRef=\"", p);
+        vecRefs.push_back(nRef < nClose ? strSpectrum.substr(nRef + 13, strSpectrum.find('"', nRef + 13) - nRef - 13) : "");
+      }
+      EXPECT_EQ(vecRefs, expectedRefs(nIndex, setWritten)) << "scan=" << nIndex + 1;
+      nChecked += vecRefs.size();
+    }
+    EXPECT_GT(nChecked, 0u);
+  }
+}
+
+// A number of the MGF text against the value read through the access layer: a value that is a
+// 32-bit float (as the analysis stores it) reads back as that float, any other as the double.
+::testing::AssertionResult ReadsBackAs(const std::string& strText, double dValue) {
+  const bool bFloat = static_cast<double>(static_cast<float>(dValue)) == dValue;
+  const double dRead = bFloat ? static_cast<double>(std::strtof(strText.c_str(), nullptr)) : std::strtod(strText.c_str(), nullptr);
+  if (dRead == dValue) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "'" << strText << "' does not read back as " << DoubleText(dValue);
+}
+
+// MGF: a block per MS/MS spectrum with its scan, retention time and last precursor, the values
+// in the form they are stored in.
 TEST(ConvertToMgf, WritesEveryFragmentSpectrumWithItsLastPrecursor) {
   CTempDir dir;
   ZELWRITER::SAnalysisSettings settings;
@@ -516,7 +578,7 @@ TEST(ConvertToMgf, WritesEveryFragmentSpectrumWithItsLastPrecursor) {
   const auto vecReference = ReadThroughAccessLayer(strAnalysis);
   for (const char* pszOptions : {"", "--ms-level 3", "--profile"}) {
     SCOPED_TRACE(pszOptions);
-    std::vector<std::string> vecArgs = {strAnalysis, "-o", dir / "out.mgf", "--format", "mgf"};
+    std::vector<std::string> vecArgs = {strAnalysis, "-o", dir / "out.mgf"};
     for (const std::string& strWord : Split(pszOptions)) vecArgs.push_back(strWord);
     ASSERT_EQ(Convert(vecArgs).eStatus, EConvertStatus::Ok);
     std::istringstream mgf(ReadWholeFile(dir / "out.mgf"));
@@ -532,17 +594,21 @@ TEST(ConvertToMgf, WritesEveryFragmentSpectrumWithItsLastPrecursor) {
       const std::string strScan = std::to_string(i + 1);
       EXPECT_EQ(strLine, "TITLE=msn." + strScan + "." + strScan + ". File:\"analysis.zel\", NativeID:\"scan=" + strScan + "\"");
       std::getline(mgf, strLine);
-      EXPECT_EQ(ParseDouble(strLine.substr(8)), ref.vecPrecursors.back()) << strLine;
+      EXPECT_EQ(strLine, "SCANS=" + strScan);
       std::getline(mgf, strLine);
-      EXPECT_EQ(ParseDouble(strLine.substr(12)), ref.dRetentionTime) << strLine;
+      ASSERT_TRUE(strLine.starts_with("RTINSECONDS=")) << strLine;
+      EXPECT_TRUE(ReadsBackAs(strLine.substr(12), ref.dRetentionTime));
+      std::getline(mgf, strLine);
+      ASSERT_TRUE(strLine.starts_with("PEPMASS=")) << strLine;
+      EXPECT_TRUE(ReadsBackAs(strLine.substr(8), ref.vecPrecursors.back()));
       const bool bProfile = std::string(pszOptions) == "--profile";
       const auto& vecMz = bProfile ? ref.vecProfileMz : ref.vecLineMz;
       const auto& vecIntensity = bProfile ? ref.vecProfileIntensity : ref.vecLineIntensity;
       for (size_t k = 0; k < vecMz.size(); ++k) {
-        double dMz = 0, dIntensity = 0;
-        mgf >> dMz >> dIntensity;
-        EXPECT_EQ(dMz, vecMz[k]);
-        EXPECT_EQ(dIntensity, vecIntensity[k]);
+        std::string strMz, strIntensity;
+        mgf >> strMz >> strIntensity;
+        EXPECT_TRUE(ReadsBackAs(strMz, vecMz[k]));
+        EXPECT_TRUE(ReadsBackAs(strIntensity, vecIntensity[k]));
       }
       std::getline(mgf, strLine);
       std::getline(mgf, strLine);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -58,8 +59,11 @@ TEST(PelidorConvert, ExitStatusSaysWhatHappened) {
   EXPECT_EQ(missing.nStatus, 2);
   EXPECT_NE(missing.strErr.find("does not exist"), std::string::npos) << missing.strErr;
 
-  const SToolRun failed = RunTool({"convert", strModern, "-o", dir / "no" + "/such/folder.mzML"});
+  // The folders of the output are made; a file where one of them should be fails the conversion.
+  std::ofstream(dir / "file").put('x');
+  const SToolRun failed = RunTool({"convert", strModern, "-o", dir / "file" + "/folder/run.mzML"});
   EXPECT_EQ(failed.nStatus, 1);
+  EXPECT_NE(failed.strErr.find("cannot create the folder"), std::string::npos) << failed.strErr;
 }
 
 // A selection or filter that cannot be read is a bad command line, on one line naming the value;

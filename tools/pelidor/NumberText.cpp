@@ -2,8 +2,11 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <string_view>
+
+#include "export/StoredNumberText.h"
 
 namespace ZENIT::PELIDOR {
 
@@ -18,6 +21,23 @@ void AppendDoubleText(std::string& strOut, double dValue) {
 std::string DoubleText(double dValue) {
   std::string strText;
   AppendDoubleText(strText, dValue);
+  return strText;
+}
+
+void AppendStoredValueText(std::string& strOut, double dValue) {
+  if (!std::isfinite(dValue)) {
+    AppendDoubleText(strOut, dValue);
+    return;
+  }
+  char szBuffer[EXPORT::STORED_NUMBER_CHARS_MAX];
+  const std::string_view svText(szBuffer, static_cast<size_t>(EXPORT::StoredNumberChars(szBuffer, dValue) - szBuffer));
+  strOut += svText;
+  if (svText.find_first_of(".eE") == std::string_view::npos) strOut += ".0";
+}
+
+std::string StoredValueText(double dValue) {
+  std::string strText;
+  AppendStoredValueText(strText, dValue);
   return strText;
 }
 

@@ -68,13 +68,13 @@ int RunSpectra(const std::vector<std::string>& vecArgs, std::ostream& out, std::
       std::string strPrecursors;
       for (double dPrecursor : row.vecPrecursors) {
         if (!strPrecursors.empty()) strPrecursors += ',';
-        strPrecursors += DoubleText(dPrecursor);
+        strPrecursors += StoredValueText(dPrecursor);
       }
       const bool bPeak = row.summary.nPoints > 0;
-      out << std::to_string(row.Scan()) + '\t' + std::to_string(row.nMsLevel) + '\t' + DoubleText(row.dRetentionTime) +
+      out << std::to_string(row.Scan()) + '\t' + std::to_string(row.nMsLevel) + '\t' + StoredValueText(row.dRetentionTime) +
                  '\t' + strPrecursors + '\t' + std::to_string(row.summary.nPoints) + '\t' +
-                 DoubleText(row.summary.dTotalIonCurrent) + '\t' + (bPeak ? DoubleText(row.summary.dBasePeakMz) : "") +
-                 '\t' + (bPeak ? DoubleText(row.summary.dBasePeakIntensity) : "") + '\n';
+                 StoredValueText(row.summary.dTotalIonCurrent) + '\t' + (bPeak ? StoredValueText(row.summary.dBasePeakMz) : "") +
+                 '\t' + (bPeak ? StoredValueText(row.summary.dBasePeakIntensity) : "") + '\n';
     });
   }
   out.flush();
