@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "batch/OrderedWork.h"
@@ -71,6 +72,7 @@ bool CAnalysisConverter::IsSelected(CAnalysisReader& reader, int32_t nIndex, int
 
 SConversionResult CAnalysisConverter::Convert(const std::string& strInput, const std::string& strOutput,
                                               IConvertProgress* pProgress) const {
+  if (m_options.eFormat == EFormat::Parquet) throw std::logic_error("Parquet is written by the Python package");
   CProgressSteps progress(pProgress);
   CAnalysisReader reader(strInput);
   const int32_t nCount = reader.GetSpectrumCount();

@@ -4,6 +4,7 @@
 
 #include "export/ExportConstants.h"
 #include "export/StoredNumberText.h"
+#include "export/XmlText.h"
 
 namespace ZENIT::EXPORT {
 
@@ -46,16 +47,18 @@ bool CMgfWriter::FormatSpectrum(const SExportSpectrum& spectrum, std::string& st
   s += "\nSCANS=";
   s += strScan;
   s += "\nRTINSECONDS=";
-  AppendStoredNumber(s, spectrum.dRetentionTime);
+  AppendDouble(s, spectrum.dRetentionTime);
   // Analyses record neither the precursor's intensity nor its charge, so PEPMASS is the m/z
   // alone and no CHARGE line claims what is not known (engines then try the usual charges).
   s += "\nPEPMASS=";
-  AppendStoredNumber(s, spectrum.vecPrecursors.back());
+  AppendStoredFloat(s, spectrum.vecPrecursors.back());
   s += '\n';
+  // Line spectra are stored as floats; profile masses follow from the calibration as doubles.
+  void (*const appendValue)(std::string&, double) = spectrum.bCentroid ? AppendStoredFloat : AppendDouble;
   for (size_t i = 0; i < spectrum.vecMz.size(); ++i) {
-    AppendStoredNumber(s, spectrum.vecMz[i]);
+    appendValue(s, spectrum.vecMz[i]);
     s += ' ';
-    AppendStoredNumber(s, spectrum.vecIntensity[i]);
+    appendValue(s, spectrum.vecIntensity[i]);
     s += '\n';
   }
   s += "END IONS\n\n";

@@ -12,8 +12,8 @@ namespace ZENIT::EXPORT {
 // NativeID:"scan=7"", the form other converters write), the scan number as SCANS, the
 // retention time, the last precursor's m/z as PEPMASS (the ion the spectrum's fragments come
 // from) and the points. Full scans have no precursor and are skipped. Values stored as 32-bit
-// floats are written in the float's shortest form, others so that they read back as the same
-// doubles (StoredNumberText.h).
+// floats (precursors, line spectra) are written in the float's shortest form, others so that
+// they read back as the same doubles (StoredNumberText.h).
 class CMgfWriter {
 public:
   // The analysis name (UTF-8, without a ".d" suffix) goes into every title; control characters

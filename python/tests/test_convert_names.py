@@ -43,6 +43,7 @@ def test_default_mzml_is_indexed_with_uncompressed_arrays(tmp_path: Path) -> Non
         ("x.txt", {}, "give -o .*x.mzML"),
         ("run", {}, "format cannot be told"),
         ("run.mzML", {"gzip": True}, "run.mzML.gz"),
+        ("run.parquet", {}, "to_parquet"),
     ],
 )
 def test_a_name_of_another_format_or_of_none_is_refused(tmp_path: Path, name: str, options: dict[str, object],

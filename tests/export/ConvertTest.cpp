@@ -324,7 +324,7 @@ protected:
     ExpectFileMatchesAnalysis(strDocument, ReadThroughAccessLayer(strAnalysis), strOptions,
                               DumpedVariables(strAnalysis));
     ExpectChromatogramsFollowSpectra(strDocument);
-    if (strOptions.find("--indexed") != std::string::npos) ExpectIndexAndChecksumHold(strDocument);
+    if (strOptions.find("--no-index") == std::string::npos) ExpectIndexAndChecksumHold(strDocument);
     else EXPECT_EQ(strDocument.find("<indexedmzML"), std::string::npos);
     // Many option sets write the same bytes (a filter that drops nothing, a selection that
     // keeps everything): FileInfo judges each document once.
@@ -343,8 +343,8 @@ TEST_F(ConvertToMzml, GoldenAnalysesPassFileInfoAndKeepEveryValue) {
       CheckConversion(std::string(PELIDOR_FIXTURES_DIR) + "/" + pszAnalysis, pszOptions);
   // The analysis with MS1 to MS3, line and profile spectra, in the other forms.
   const std::string strModern = std::string(PELIDOR_FIXTURES_DIR) + "/modern.d";
-  for (const char* pszOptions : {"--indexed", "--profile --no-zlib", "--line --indexed",
-                                 "--profile --numpress linear,slof --indexed", "--numpress pic --no-zlib"})
+  for (const char* pszOptions : {"--zlib", "--profile --no-index", "--line --zlib",
+                                 "--profile --numpress linear,slof --zlib", "--numpress pic --no-index"})
     CheckConversion(strModern, pszOptions);
 }
 
@@ -367,10 +367,12 @@ TEST_F(ConvertToMzml, EverySelectionAndFilterCombinationPassesFileInfo) {
   const std::string strModern = std::string(PELIDOR_FIXTURES_DIR) + "/modern.d";
   for (unsigned nSelection = 0; nSelection < (1u << vecSelections.size()); ++nSelection)
     for (unsigned nFilter = 0; nFilter < (1u << vecFilters.size()); ++nFilter) {
-      // Both kinds of data and both kinds of file, in turn.
+      // Both kinds of data, both kinds of file and both array encodings, in turn.
       const std::string strKind = (nFilter & 1) ? "--profile " : "";
-      const std::string strIndexed = (nSelection + nFilter) % 2 ? "--indexed " : "";
-      CheckConversion(strModern, options(vecSelections, nSelection) + options(vecFilters, nFilter) + strKind + strIndexed,
+      const std::string strIndexed = (nSelection + nFilter) % 2 ? "" : "--no-index ";
+      const std::string strZlib = nSelection % 2 ? "--zlib " : "";
+      CheckConversion(strModern,
+                      options(vecSelections, nSelection) + options(vecFilters, nFilter) + strKind + strIndexed + strZlib,
                       false);
     }
   for (const char* pszAnalysis : {"legacy", "zerorun.d", "nomethod.d"})
@@ -390,16 +392,17 @@ TEST_F(ConvertToMzml, GeneratedAnalysesPassFileInfoAndKeepEveryValue) {
     bool bThreshold = false;  // profiles without negative noise
   } cases[] = {
       {3, ZELWRITER::EProfileCoding::Plain, ""},
-      {3, ZELWRITER::EProfileCoding::Plain, "--profile --indexed"},
-      {2, ZELWRITER::EProfileCoding::ZeroRun, "--line --no-zlib"},
-      {3, ZELWRITER::EProfileCoding::Mixed, "--ms-level 2 --indexed"},
-      {1, ZELWRITER::EProfileCoding::Plain, "--profile"},
-      {3, ZELWRITER::EProfileCoding::Plain, "--profile --numpress linear,slof --indexed", true},
-      {2, ZELWRITER::EProfileCoding::ZeroRun, "--profile --numpress linear,pic --no-zlib", true},
+      {3, ZELWRITER::EProfileCoding::Plain, "--zlib --no-index"},
+      {3, ZELWRITER::EProfileCoding::Plain, "--profile --zlib"},
+      {2, ZELWRITER::EProfileCoding::ZeroRun, "--line --no-index"},
+      {3, ZELWRITER::EProfileCoding::Mixed, "--ms-level 2 --zlib"},
+      {1, ZELWRITER::EProfileCoding::Plain, "--profile --zlib --no-index"},
+      {3, ZELWRITER::EProfileCoding::Plain, "--profile --numpress linear,slof --zlib", true},
+      {2, ZELWRITER::EProfileCoding::ZeroRun, "--profile --numpress linear,pic --no-index", true},
       {3, ZELWRITER::EProfileCoding::Plain, "--numpress linear,slof --no-zlib --indexed"},
-      {3, ZELWRITER::EProfileCoding::Plain, "--profile --numpress slof"},  // negative noise: plain floats
-      {3, ZELWRITER::EProfileCoding::Mixed, "--parameters --ms-level 2 --indexed"},
-      {2, ZELWRITER::EProfileCoding::Plain, "--parameters --numpress linear --no-zlib"},
+      {3, ZELWRITER::EProfileCoding::Plain, "--profile --numpress slof --zlib --no-index"},  // negative noise: plain floats
+      {3, ZELWRITER::EProfileCoding::Mixed, "--parameters --ms-level 2 --zlib"},
+      {2, ZELWRITER::EProfileCoding::Plain, "--parameters --numpress linear --no-index"},
   };
   for (const SCase& c : cases) {
     ZELWRITER::SAnalysisSettings settings;
@@ -423,8 +426,8 @@ TEST_F(ConvertToMzml, OpenMsDecodesNumpressArraysWithinTheCodecBounds) {
   const std::string strAnalysis = m_dir / "numpress.d";
   WriteAnalysis(strAnalysis, settings, 12);
   const std::vector<SReference> vecReference = ReadThroughAccessLayer(strAnalysis);
-  for (const char* pszOptions : {"--profile --numpress linear,slof", "--profile --numpress linear,pic --no-zlib",
-                                 "--line --numpress slof,linear --indexed", "--profile --numpress linear --no-zlib"}) {
+  for (const char* pszOptions : {"--profile --numpress linear,slof --zlib", "--profile --numpress linear,pic",
+                                 "--line --numpress slof,linear --zlib", "--profile --numpress linear --no-index"}) {
     SCOPED_TRACE(pszOptions);
     const std::string strOut = m_dir / "numpress.mzML", strBack = m_dir / "back.mzML";
     std::vector<std::string> vecArgs = {strAnalysis, "-o", strOut};
@@ -510,7 +513,7 @@ TEST_F(ConvertToMzml, GzipOutputHoldsExactlyThePlainDocument) {
 
 // Each precursor names the spectrum it was selected from: the nearest spectrum before it of the
 // stage's level (a full scan for the first stage), and only when that spectrum is in the file.
-TEST(ConvertToMzml, PrecursorsNameTheSpectrumTheyWereSelectedFrom) {
+TEST(ConvertPrecursors, NameTheSpectrumTheyWereSelectedFrom) {
   CTempDir dir;
   ZELWRITER::SAnalysisSettings settings;
   settings.content.nPointsPerProfile = 50;
@@ -668,7 +671,7 @@ TEST_F(ConvertSeveral, ParallelJobsWriteWhatOneAtATimeWrites) {
 TEST_F(ConvertSeveral, ThreadsWriteWhatOneThreadWrites) {
   // Every output kind, whole and filtered; the analyses have full scans and MS/MS spectra.
   const std::vector<std::vector<std::string>> vecOptionSets = {
-      {"--indexed"}, {}, {"--no-zlib", "--profile"}, {"--indexed", "--ms-level", "2"}, {"--format", "mgf"},
+      {"--zlib"}, {"--no-index", "--zlib"}, {"--profile"}, {"--ms-level", "2"}, {"--format", "mgf"},
       {"--parameters", "--indexed"},
       {"--indexed", "--profile", "--drop-zeros", "--min-intensity", "1", "--min-fraction", "0.01", "--most-intense", "50",
        "--scans", "2-", "--rt", "1-", "--ms-level", "1,3"},
@@ -679,8 +682,9 @@ TEST_F(ConvertSeveral, ThreadsWriteWhatOneThreadWrites) {
     for (const std::vector<std::string>& vecOptions : vecOptionSets) {
       std::string strOne;
       for (const char* pszThreads : {"1", "2", "5"}) {
+        // A name of no format: the options choose it (mzML unless they say MGF).
         const std::string strOut = m_dir / (std::string("threads") + pszThreads + ".out");
-        std::vector<std::string> vecArgs = {strInput, "-o", strOut, "--threads", pszThreads};
+        std::vector<std::string> vecArgs = {strInput, "-o", strOut, "--format", "mzml", "--threads", pszThreads};
         vecArgs.insert(vecArgs.end(), vecOptions.begin(), vecOptions.end());
         const SRun run = Convert(vecArgs);
         ASSERT_EQ(run.eStatus, EConvertStatus::Ok) << run.strErr;
@@ -796,7 +800,7 @@ TEST_F(ConvertSeveral, FailedConversionKeepsTheEarlierFileOfThatName) {
 // A selection that leaves nothing is an empty file, indexed too (its index then points at the
 // chromatograms alone), and FileInfo accepts it.
 TEST_F(ConvertSeveral, SelectionOfNothingWritesAValidEmptyFile) {
-  for (const char* pszIndexed : {"--indexed", "--no-zlib"}) {
+  for (const char* pszIndexed : {"--indexed", "--no-index"}) {
     const std::string strOut = m_dir / "nothing.mzML";
     const SRun run = Convert({m_vecInputs[1], "-o", strOut, "--ms-level", "7", pszIndexed});
     ASSERT_EQ(run.eStatus, EConvertStatus::Ok) << run.strErr;

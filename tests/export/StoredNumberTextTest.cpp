@@ -11,8 +11,8 @@
 namespace ZENIT::EXPORT {
 namespace {
 
-// A value that is exactly a float gets the float's shortest text, which reads back as that
-// float; any other keeps the double's shortest text, which reads back as that double.
+// A stored float gets the float's shortest text, which reads back as that float; a value that
+// turns out not to be a float keeps the double's shortest text, which reads back as that double.
 TEST(StoredNumberText, FloatsInTheFloatsShortestFormOthersAsDoubles) {
   struct SCase {
     double dValue;
@@ -38,7 +38,7 @@ TEST(StoredNumberText, FloatsInTheFloatsShortestFormOthersAsDoubles) {
   };
   for (const SCase& c : cases) {
     std::string strText;
-    AppendStoredNumber(strText, c.dValue);
+    AppendStoredFloat(strText, c.dValue);
     EXPECT_EQ(strText, c.pszText);
     if (!std::isfinite(c.dValue)) continue;
     if (static_cast<double>(static_cast<float>(c.dValue)) == c.dValue && std::abs(c.dValue) <= FLT_MAX)

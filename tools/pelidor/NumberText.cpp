@@ -24,20 +24,11 @@ std::string DoubleText(double dValue) {
   return strText;
 }
 
-void AppendStoredValueText(std::string& strOut, double dValue) {
-  if (!std::isfinite(dValue)) {
-    AppendDoubleText(strOut, dValue);
-    return;
-  }
-  char szBuffer[EXPORT::STORED_NUMBER_CHARS_MAX];
-  const std::string_view svText(szBuffer, static_cast<size_t>(EXPORT::StoredNumberChars(szBuffer, dValue) - szBuffer));
-  strOut += svText;
-  if (svText.find_first_of(".eE") == std::string_view::npos) strOut += ".0";
-}
-
-std::string StoredValueText(double dValue) {
-  std::string strText;
-  AppendStoredValueText(strText, dValue);
+std::string StoredFloatText(double dValue) {
+  if (!std::isfinite(dValue)) return DoubleText(dValue);
+  char szBuffer[EXPORT::STORED_FLOAT_CHARS_MAX];
+  std::string strText(szBuffer, EXPORT::StoredFloatChars(szBuffer, dValue));
+  if (strText.find_first_of(".eE") == std::string::npos) strText += ".0";
   return strText;
 }
 

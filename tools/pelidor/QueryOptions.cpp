@@ -36,9 +36,9 @@ void AppendTraceRow(std::string& strOut, const QUERY::STrace& trace, size_t i) {
   const auto result = std::to_chars(szScan, szScan + sizeof szScan, int64_t{trace.Index()[i]} + 1);
   strOut.append(szScan, result.ptr);
   strOut += '\t';
-  AppendStoredValueText(strOut, trace.RetentionTime()[i]);
+  AppendDoubleText(strOut, trace.RetentionTime()[i]);
   strOut += '\t';
-  AppendStoredValueText(strOut, trace.Intensity()[i]);
+  AppendDoubleText(strOut, trace.Intensity()[i]);
   strOut += '\n';
 }
 

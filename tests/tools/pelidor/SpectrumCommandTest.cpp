@@ -44,8 +44,9 @@ TEST_F(SpectrumCommandTest, LineAndProfileColumnsAsStored) {
   const auto vecLine = Rows(line.strOut);
   ASSERT_EQ(vecLine.size(), written.vecPeaks.size());
   for (size_t i = 0; i < vecLine.size(); ++i) {
-    EXPECT_EQ(vecLine[i].first, written.vecPeaks[i].fMass);
-    EXPECT_EQ(vecLine[i].second, written.vecPeaks[i].fIntensity);
+    // The floats the analysis stores, in their own shortest form.
+    EXPECT_EQ(static_cast<float>(vecLine[i].first), written.vecPeaks[i].fMass);
+    EXPECT_EQ(static_cast<float>(vecLine[i].second), written.vecPeaks[i].fIntensity);
   }
   const SRun profile = RunTool({"spectrum", "--profile", m_strPath, "2"});
   EXPECT_EQ(profile.nStatus, 0);
