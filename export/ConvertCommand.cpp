@@ -33,7 +33,7 @@ const char* const CONVERT_HELP =
     "      --no-index       plain mzML without the index of spectrum offsets and the file's\n"
     "                       SHA-1 (--indexed, the default, is accepted too)\n"
     "      --zlib           zlib-compress the arrays (default: not compressed, which every\n"
-    "                       search engine reads; X!Tandem builds without zlib refuse it)\n"
+    "                       search engine reads; Debian's X!Tandem refuses zlib)\n"
     "      --no-zlib        arrays not compressed (the default)\n"
     "      --numpress LIST  MS-Numpress compression (followed by zlib with --zlib):\n"
     "                       linear for m/z, slof or pic for intensities, joined by commas\n"

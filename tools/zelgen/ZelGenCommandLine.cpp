@@ -77,10 +77,14 @@ SZelGenOptions ParseCommandLine(const std::vector<std::string>& vecArgs) {
   SZelGenOptions options;
   ZELWRITER::SAnalysisSettings& s = options.settings;
   bool bDirectorySeen = false;
+  bool bSpectraGiven = false;
 
   using FValue = std::function<void(const std::string& strOption, const std::string& strValue)>;
   const std::map<std::string, FValue> mapValued = {
-      {"--spectra", [&](auto& o, auto& v) { options.nSpectra = static_cast<uint32_t>(ParseUnsigned(o, v, 0, 10000000)); }},
+      {"--spectra", [&](auto& o, auto& v) {
+         options.nSpectra = static_cast<uint32_t>(ParseUnsigned(o, v, 0, 10000000));
+         bSpectraGiven = true;
+       }},
       {"--points", [&](auto& o, auto& v) { s.content.nPointsPerProfile = static_cast<uint32_t>(ParseUnsigned(o, v, 1, ZELWRITER::PROFILE_MAX_POINTS)); }},
       {"--points-per-unit", [&](auto& o, auto& v) { s.content.nPointsPerUnit = static_cast<int32_t>(ParseUnsigned(o, v, 1, 1000)); }},
       {"--ms-levels", [&](auto& o, auto& v) { s.content.nMaxMsLevel = static_cast<int>(ParseUnsigned(o, v, 1, 3)); }},
@@ -189,6 +193,7 @@ SZelGenOptions ParseCommandLine(const std::vector<std::string>& vecArgs) {
   if (!options.strPeptidesFasta.empty()) {
     if (options.bLive || options.oCrashAfterBlocks || options.nSessions != 1)
       throw CUsageError("--peptides writes a finished analysis in one session: not with --live, --crash-after or --sessions");
+    if (bSpectraGiven) throw CUsageError("--peptides writes two spectra per peptide: not with --spectra");
     // Line spectra only: the peptides' scans have no profile.
     s.eProfile = EProfileCoding::None;
   }
@@ -230,7 +235,7 @@ Content:
                              scan with the precursor's isotope envelope (2+, 3+ above 16
                              residues) and an MS/MS scan of its b and y ions (1+, monoisotopic,
                              a few missing) for each, among noise peaks; line spectra only.
-                             --spectra does not apply: the peptides set the count
+                             (not with --spectra: the peptides set the count)
       --truth FILE           where --peptides lists the peptide of each MS/MS scan, as TSV
                              (scan, peptide, protein, charge, precursor_mz)
                              (default: peptides.tsv in the analysis directory)

@@ -117,6 +117,7 @@ TEST(ZelGenCommandLine, RefusesWhatItCannotDo) {
       {"--peptides", "p.fasta", "--live", "dir"},
       {"--peptides", "p.fasta", "--sessions", "2", "dir"},
       {"--peptides", "p.fasta", "--crash-after", "line", "dir"},
+      {"--peptides", "p.fasta", "-n", "10", "dir"},
   };
   for (const auto& vecArgs : cases) {
     SCOPED_TRACE(testing::PrintToString(vecArgs));
