@@ -78,7 +78,9 @@ def convert(
     if not inputs:
         raise ValueError("no analysis to convert")
     # Options first, then the inputs after "--", so that no path is ever taken for an option.
-    args = [f"--output={os.fspath(out)}", f"--jobs={int(jobs)}"]
+    args = [f"--output={os.fspath(out)}"]
+    if int(jobs) != 1:
+        args.append(f"--jobs={int(jobs)}")
     if format is not None:
         args.append(f"--format={format}")
     # Only a change from the defaults is passed: MGF refuses the options of mzML.
