@@ -112,7 +112,9 @@ EFormat ChooseFormat(SConvertRequest& request) {
     if (!request.optFormat)
       throw CConvertUsageError("-o " + strOutput + ": the format cannot be told from the name; give -o " + strStem +
                                ".mzML (or .mgf, each with .gz to compress it), or --format mzml|mgf|parquet");
-    // A name of no known format (a scratch file, a device) takes the format given.
+    // A name of no known format (a scratch file, a device) takes the format given, and a ".gz"
+    // name still gets a gzip file.
+    if (named.bGzip && *request.optFormat != EFormat::Parquet) request.options.bGzip = true;
     return *request.optFormat;
   }
   if (request.optFormat && *request.optFormat != *named.optFormat) {

@@ -80,6 +80,7 @@ TEST(ConvertCommandLine, TakesTheFormatFromTheOutputsName) {
       {{"-o", "run.parquet"}, EFormat::Parquet, false},
       {{"-o", "run.mgf", "--format", "MGF"}, EFormat::Mgf, false},
       {{"-o", "peaks.txt", "--format", "mgf"}, EFormat::Mgf, false},
+      {{"-o", "peaks.gz", "--format", "mgf"}, EFormat::Mgf, true},
       {{"-o", "out/"}, EFormat::Mzml, false},
       {{"-o", "out/", "--format", "mgf", "--gzip"}, EFormat::Mgf, true},
       {{"-o", "out.mgf/", "--format", "mzml"}, EFormat::Mzml, false},  // a folder, whatever its name
