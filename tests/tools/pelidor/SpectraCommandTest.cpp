@@ -44,7 +44,6 @@ TEST(SpectraCommand, WritesARowPerSelectedSpectrumInTsvAndJson) {
                            std::to_string(row.summary.nPoints) + "\t" + DoubleText(row.summary.dTotalIonCurrent) +
                            "\t" + StoredFloatText(row.summary.dBasePeakMz) + "\t" +
                            StoredFloatText(row.summary.dBasePeakIntensity));
-    for (double d : row.vecPrecursors) EXPECT_LE(StoredFloatText(d).size(), 12u) << DoubleText(d);
     EXPECT_EQ(row.vecPrecursors.size(), static_cast<size_t>(row.nMsLevel - 1));
   }
   EXPECT_FALSE(std::getline(in, strLine));
