@@ -13,13 +13,9 @@ namespace {
 
 constexpr double PROTON = 1.007276467;
 constexpr double WATER = 18.010564684;
-constexpr double ISOTOPE_SPACING = 1.003355;
 constexpr size_t MIN_LENGTH = 7;
 constexpr size_t MAX_LENGTH = 25;
 constexpr double SCAN_SECONDS = 0.5;
-constexpr uint32_t SCAN_MODE_NORMAL = 1;
-constexpr uint32_t SCAN_MODE_ENHANCED = 2;
-constexpr uint32_t VAR_POLARITY = 7;  // as the synthetic acquisition's variable table names it
 
 // Monoisotopic residue masses of the 20 standard amino acids, by letter ('A' + i); 0 for none.
 constexpr double RESIDUE_MASSES[26] = {
@@ -118,7 +114,7 @@ SSyntheticSpectrum CPeptideAcquisition::Next() {
   const SPeptide& peptide = m_vecPeptides.at(spectrum.nIndex / 2);
   const double dPrecursorMz = peptide.PrecursorMz();
   spectrum.nTicks = static_cast<uint64_t>(std::llround(m_dSeconds / SECONDS_PER_TICK));
-  spectrum.vecValues = {SVariableValue::FromInteger(VAR_POLARITY, 0)};
+  spectrum.vecValues = {SVariableValue::FromInteger(VARIABLE_ID_POLARITY, 0)};
   std::vector<CLinePayload::SPeak>& vecPeaks = spectrum.vecPeaks;
   double dLow = 0.0, dHigh = 0.0;
   if (spectrum.nIndex % 2 == 0) {
