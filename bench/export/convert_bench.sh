@@ -59,12 +59,12 @@ run "mzML profile, zlib, gzip file" "$spectra" "$input_bytes" "$work/e.mzML.gz" 
 run "MGF (MS/MS line data)" "$spectra" "$input_bytes" "$work/f.mgf" -- "$convert" "$work/run.d" -o "$work/f.mgf"
 echo "reference:"
 run "gzip -1 of the uncompressed profile mzML" "$spectra" "$(stat -c %s "$work/d.mzML")" "$work/d.mzML" -- sh -c "gzip -1 < '$work/d.mzML' > /dev/null"
-run "indexed mzML, 4x the spectra" $((spectra * 4)) "$(stat -c %s "$work/big.d/analysis.zel")" "$work/g.mzML" -- "$convert" "$work/big.d" -o "$work/g.mzML" --indexed --profile
+run "indexed mzML, 4x the spectra" $((spectra * 4)) "$(stat -c %s "$work/big.d/analysis.zel")" "$work/g.mzML" -- "$convert" "$work/big.d" -o "$work/g.mzML" --indexed --profile --zlib
 # No spectrum is of MS level 9: these open the analysis and read every spectrum's level, and
 # write none, so their peak memory is what reading the analysis itself takes.
 run "open and survey only" "$spectra" "$input_bytes" "$work/h.mzML" -- "$convert" "$work/run.d" -o "$work/h.mzML" --ms-level 9
 run "open and survey only, 4x the spectra" $((spectra * 4)) "$(stat -c %s "$work/big.d/analysis.zel")" "$work/i.mzML" -- "$convert" "$work/big.d" -o "$work/i.mzML" --ms-level 9
 echo "two analyses:"
-run "profile mzML, --jobs 1" $((spectra * 2)) $((input_bytes * 2)) "$work/j1/run.mzML" -- "$convert" "$work/run.d" "$work/second.d" -o "$work/j1/" --profile --jobs 1
-run "profile mzML, --jobs 2" $((spectra * 2)) $((input_bytes * 2)) "$work/j2/run.mzML" -- "$convert" "$work/run.d" "$work/second.d" -o "$work/j2/" --profile --jobs 2
+run "profile mzML, --jobs 1" $((spectra * 2)) $((input_bytes * 2)) "$work/j1/run.mzML" -- "$convert" "$work/run.d" "$work/second.d" -o "$work/j1/" --profile --zlib --jobs 1
+run "profile mzML, --jobs 2" $((spectra * 2)) $((input_bytes * 2)) "$work/j2/run.mzML" -- "$convert" "$work/run.d" "$work/second.d" -o "$work/j2/" --profile --zlib --jobs 2
 echo "(two-analysis lines: MB/s out counts the first file only; $(nproc) cores here, shared)"
