@@ -102,9 +102,21 @@ EFormat ChooseFormat(SConvertRequest& request) {
   const std::string& strOutput = request.strOutput;
   const bool bFolder = request.vecInputs.size() > 1 || EndsWithSeparator(strOutput) ||
                        std::filesystem::is_directory(std::filesystem::path(strOutput));
-  if (bFolder) return request.optFormat.value_or(EFormat::Mzml);
   const SNamedFormat named = FormatOfName(strOutput);
   const std::string strStem = OutputStem(strOutput);
+  if (bFolder) {
+    // Several analyses need a folder; one made under a file's name would hold other files.
+    if (!EndsWithSeparator(strOutput) && !std::filesystem::is_directory(std::filesystem::path(strOutput)) &&
+        ((named.optFormat && named.optFormat != EFormat::Parquet) || named.bGzip)) {
+      // The format the name meant, unless --format says another.
+      const EFormat eMeant = request.optFormat.value_or(named.optFormat.value_or(EFormat::Mzml));
+      const std::string strFormatOption = request.optFormat ? "" : " --format " + std::string(FormatName(eMeant));
+      throw CConvertUsageError("-o " + strOutput + " names a file, but several analyses go into a folder: give -o " +
+                               strStem + "/" + strFormatOption + " (each analysis becomes <name>" +
+                               std::string(FormatExtension(eMeant)) + ")");
+    }
+    return request.optFormat.value_or(EFormat::Mzml);
+  }
   if (named.optFormat == EFormat::Parquet && named.bGzip)
     throw CConvertUsageError("-o " + strOutput + ": Parquet output is a folder of compressed files; give -o " + strStem +
                              ".parquet");

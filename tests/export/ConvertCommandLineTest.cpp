@@ -102,6 +102,8 @@ TEST(ConvertCommandLine, TakesTheFormatFromTheOutputsName) {
       {{"-o", "run.parquet.gz"}, "give -o run.parquet"},
       {{"-o", "run.mgf", "--no-index"}, "--no-index applies to mzML only"},
       {{"-o", "run.mgf", "--zlib"}, "--zlib applies to mzML only"},
+      {{"b.d", "-o", "runs.mgf", "--format", "mgf"}, "give -o runs/ (each analysis becomes <name>.mgf)"},
+      {{"b.d", "-o", "runs.mgf"}, "give -o runs/ --format mgf (each analysis becomes <name>.mgf)"},
   };
   for (const auto& [vecOptions, strSays] : refusals) {
     std::vector<std::string> vecArgs = {"a.d"};
