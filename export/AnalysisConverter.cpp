@@ -1,7 +1,9 @@
 #include "export/AnalysisConverter.h"
 
+#include <cstddef>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "batch/OrderedWork.h"
@@ -47,6 +49,11 @@ private:
   int32_t m_nPending = 0;
 };
 
+void NoteLevel(std::vector<int32_t>& vecLastOfLevel, int32_t nIndex, int32_t nMsLevel) {
+  if (static_cast<size_t>(nMsLevel) > vecLastOfLevel.size()) vecLastOfLevel.resize(static_cast<size_t>(nMsLevel), -1);
+  vecLastOfLevel[static_cast<size_t>(nMsLevel - 1)] = nIndex;
+}
+
 }  // namespace
 
 bool CAnalysisConverter::IsSelected(CAnalysisReader& reader, int32_t nIndex, int32_t nMsLevel) const {
@@ -65,6 +72,7 @@ bool CAnalysisConverter::IsSelected(CAnalysisReader& reader, int32_t nIndex, int
 
 SConversionResult CAnalysisConverter::Convert(const std::string& strInput, const std::string& strOutput,
                                               IConvertProgress* pProgress) const {
+  if (m_options.eFormat == EFormat::Parquet) throw std::logic_error("Parquet is written by the Python package");
   CProgressSteps progress(pProgress);
   CAnalysisReader reader(strInput);
   const int32_t nCount = reader.GetSpectrumCount();
@@ -77,18 +85,36 @@ SConversionResult CAnalysisConverter::Convert(const std::string& strInput, const
   // The spectra to write, in order; a spectrum left out is done once it is known to be.
   std::vector<int32_t> vecSelected;
   SMzmlRun run;
+  const bool bMzml = m_options.eFormat == EFormat::Mzml;
+  // mzML names the spectrum each precursor was selected from: the analysis does not record it,
+  // so it is the nearest spectrum before of the stage's level (a full scan for the first). The
+  // survey follows every spectrum's level for that; a source left out of the file is not named.
+  std::vector<int32_t> vecLastOfLevel;       // [level - 1]: the latest spectrum of that level
+  std::vector<char> vecWritten;              // [index]: whether the spectrum is among vecSelected
+  std::vector<int32_t> vecSources;           // the precursors' sources of the selected spectra
+  std::vector<size_t> vecSourcesStart{0};    // [selected]: where its sources start in vecSources
+  if (bMzml) vecWritten.assign(static_cast<size_t>(nEnd), 0);
   for (int32_t i = 0; i < nEnd; ++i) {
-    if (!selection.MatchesScan(int64_t{i} + 1)) {
+    const bool bScan = selection.MatchesScan(int64_t{i} + 1);
+    if (!bScan && !bMzml) {
       progress.Done();
       continue;
     }
     const int32_t nMsLevel = reader.GetMsLevel(i);
-    if (!IsSelected(reader, i, nMsLevel)) {
+    if (!bScan || !IsSelected(reader, i, nMsLevel)) {
+      if (bMzml) NoteLevel(vecLastOfLevel, i, nMsLevel);
       progress.Done();
       continue;
     }
     vecSelected.push_back(i);
-    if (m_options.eFormat != EFormat::Mzml) continue;
+    if (!bMzml) continue;
+    vecWritten[static_cast<size_t>(i)] = 1;
+    for (int32_t nLevel = 1; nLevel < nMsLevel; ++nLevel) {
+      const int32_t nSource = static_cast<size_t>(nLevel) <= vecLastOfLevel.size() ? vecLastOfLevel[static_cast<size_t>(nLevel - 1)] : -1;
+      vecSources.push_back(nSource >= 0 && vecWritten[static_cast<size_t>(nSource)] ? nSource : -1);
+    }
+    vecSourcesStart.push_back(vecSources.size());
+    NoteLevel(vecLastOfLevel, i, nMsLevel);
     (nMsLevel == 1 ? run.bHasMs1 : run.bHasMsn) = true;
     if (m_options.eData == EDataChoice::Line) run.bHasCentroid = true;
     else if (m_options.eData == EDataChoice::Profile) run.bHasProfile = true;
@@ -141,6 +167,9 @@ SConversionResult CAnalysisConverter::Convert(const std::string& strInput, const
         if (m_options.filters.Any())
           ApplyIntensityFilters(m_options.filters, slot.spectrum.vecMz, slot.spectrum.vecIntensity, pWorker->vecFilterScratch);
         if (pWorker->parameters) pWorker->parameters->Read(nIndex, slot.spectrum.vecParameters);
+        if (mzml)
+          slot.spectrum.vecPrecursorSources.assign(vecSources.begin() + static_cast<ptrdiff_t>(vecSourcesStart[static_cast<size_t>(nItem)]),
+                                                   vecSources.begin() + static_cast<ptrdiff_t>(vecSourcesStart[static_cast<size_t>(nItem) + 1]));
         if (mzml) mzml->FormatSpectrum(slot.spectrum, static_cast<int32_t>(nItem), slot.mzmlText);
         else mgf->FormatSpectrum(slot.spectrum, slot.strMgfText);
       },

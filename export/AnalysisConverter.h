@@ -16,8 +16,10 @@ enum class EFormat { Mzml, Mgf, Parquet };
 
 struct SConvertOptions {
   EFormat eFormat = EFormat::Mzml;
-  bool bIndexed = false;  // mzML only
-  bool bZlib = true;      // mzML only
+  // mzML only. Indexed and uncompressed by default: search engines refuse a file without an index
+  // (Comet) or with zlib-compressed arrays (X!Tandem as Debian ships it).
+  bool bIndexed = true;
+  bool bZlib = false;
   EDataChoice eData = EDataChoice::LineElseProfile;
   // The spectra to export (MS levels, scan numbers, retention times; every spectrum when
   // empty). MGF takes the MS/MS spectra among them.

@@ -54,6 +54,96 @@ std::string OutputName(const std::string& strInput, const SConvertOptions& optio
   return strName;
 }
 
+std::string_view FormatName(EFormat eFormat) {
+  return eFormat == EFormat::Mzml ? "mzml" : eFormat == EFormat::Mgf ? "mgf" : "parquet";
+}
+
+std::string_view FormatExtension(EFormat eFormat) {
+  return eFormat == EFormat::Mzml ? EXTENSION_MZML : eFormat == EFormat::Mgf ? EXTENSION_MGF : EXTENSION_PARQUET;
+}
+
+bool EndsWithNoCase(const std::string& strText, std::string_view svSuffix) {
+  return strText.size() >= svSuffix.size() && Lower(strText.substr(strText.size() - svSuffix.size())) == Lower(std::string(svSuffix));
+}
+
+// The output without its extensions, for messages that suggest a name.
+std::string OutputStem(const std::string& strOutput) {
+  std::string strName = strOutput;
+  if (EndsWithNoCase(strName, EXTENSION_GZIP)) strName.resize(strName.size() - EXTENSION_GZIP.size());
+  const std::filesystem::path path(strName);
+  if (path.has_extension()) strName.resize(strName.size() - path.extension().string().size());
+  return strName;
+}
+
+// The format a file name states by its extension (letter case aside, ".gz" after mzML and MGF).
+struct SNamedFormat {
+  std::optional<EFormat> optFormat;
+  bool bGzip = false;
+};
+
+SNamedFormat FormatOfName(const std::string& strName) {
+  SNamedFormat named;
+  std::string strRest = strName;
+  if (EndsWithNoCase(strRest, EXTENSION_GZIP)) {
+    named.bGzip = true;
+    strRest.resize(strRest.size() - EXTENSION_GZIP.size());
+  }
+  for (EFormat eFormat : {EFormat::Mzml, EFormat::Mgf, EFormat::Parquet})
+    if (EndsWithNoCase(strRest, FormatExtension(eFormat)) && strRest.size() > FormatExtension(eFormat).size())
+      named.optFormat = eFormat;
+  return named;
+}
+
+// A file is never written under another format's name: the output's extension decides the
+// format when --format is not given, and must agree with it when it is. A folder (several
+// inputs, a trailing separator, an existing directory) receives files named here, so it states
+// nothing and --format (mzML by default) decides.
+EFormat ChooseFormat(SConvertRequest& request) {
+  const std::string& strOutput = request.strOutput;
+  const bool bFolder = request.vecInputs.size() > 1 || EndsWithSeparator(strOutput) ||
+                       std::filesystem::is_directory(std::filesystem::path(strOutput));
+  const SNamedFormat named = FormatOfName(strOutput);
+  const std::string strStem = OutputStem(strOutput);
+  if (bFolder) {
+    // Several analyses need a folder; one made under a file's name would hold other files.
+    if (!EndsWithSeparator(strOutput) && !std::filesystem::is_directory(std::filesystem::path(strOutput)) &&
+        ((named.optFormat && named.optFormat != EFormat::Parquet) || named.bGzip)) {
+      // The format the name meant, unless --format says another.
+      const EFormat eMeant = request.optFormat.value_or(named.optFormat.value_or(EFormat::Mzml));
+      const std::string strFormatOption = request.optFormat ? "" : " --format " + std::string(FormatName(eMeant));
+      throw CConvertUsageError("-o " + strOutput + " names a file, but several analyses go into a folder: give -o " +
+                               strStem + "/" + strFormatOption + " (each analysis becomes <name>" +
+                               std::string(FormatExtension(eMeant)) + ")");
+    }
+    return request.optFormat.value_or(EFormat::Mzml);
+  }
+  if (named.optFormat == EFormat::Parquet && named.bGzip)
+    throw CConvertUsageError("-o " + strOutput + ": Parquet output is a folder of compressed files; give -o " + strStem +
+                             ".parquet");
+  if (!named.optFormat) {
+    if (!request.optFormat)
+      throw CConvertUsageError("-o " + strOutput + ": the format cannot be told from the name; give -o " + strStem +
+                               ".mzML (or .mgf, each with .gz to compress it), or --format mzml|mgf|parquet");
+    // A name of no known format (a scratch file, a device) takes the format given, and a ".gz"
+    // name still gets a gzip file.
+    if (named.bGzip && *request.optFormat != EFormat::Parquet) request.options.bGzip = true;
+    return *request.optFormat;
+  }
+  if (request.optFormat && *request.optFormat != *named.optFormat) {
+    const std::string strGz = named.bGzip && *request.optFormat != EFormat::Parquet ? ".gz" : "";
+    throw CConvertUsageError("-o " + strOutput + " names a" + (named.optFormat == EFormat::Mzml ? "n " : " ") +
+                             std::string(FormatExtension(*named.optFormat).substr(1)) + " file but --format is " +
+                             std::string(FormatName(*request.optFormat)) + ": give -o " + strStem +
+                             std::string(FormatExtension(*request.optFormat)) + strGz + ", or leave out --format");
+  }
+  if (named.bGzip) {
+    request.options.bGzip = true;
+  } else if (request.options.bGzip && *named.optFormat != EFormat::Parquet) {
+    throw CConvertUsageError("-o " + strOutput + ": --gzip writes a gzip file; give -o " + strOutput + ".gz");
+  }
+  return *named.optFormat;
+}
+
 // A comma-separated list: linear (m/z) and at most one of slof and pic (intensities).
 void ParseNumpress(const std::string& strValue, SConvertOptions& options) {
   options.eMzNumpress = options.eIntensityNumpress = ENumpress::None;
@@ -96,6 +186,8 @@ SConvertRequest ParseConvertArguments(const std::vector<std::string>& vecArgs) {
   request.options.nThreads = 0;
   QUERY::SSelectionOptionTexts selectionTexts;
   bool bOptionsEnded = false, bHaveOutput = false, bLine = false, bProfile = false, bJobs = false;
+  // Options that apply to mzML only, as given: the defaults they change are mzML's.
+  std::vector<std::string> vecMzmlOnly;
   for (size_t i = 0; i < vecArgs.size(); ++i) {
     const std::string& strArg = vecArgs[i];
     if (bOptionsEnded || strArg.size() < 2 || strArg[0] != '-') {
@@ -126,9 +218,9 @@ SConvertRequest ParseConvertArguments(const std::vector<std::string>& vecArgs) {
       bHaveOutput = true;
     } else if (strName == "--format") {
       const std::string strFormat = Lower(takeValue());
-      if (strFormat == "mzml") request.options.eFormat = EFormat::Mzml;
-      else if (strFormat == "mgf") request.options.eFormat = EFormat::Mgf;
-      else if (strFormat == "parquet") request.options.eFormat = EFormat::Parquet;
+      if (strFormat == "mzml") request.optFormat = EFormat::Mzml;
+      else if (strFormat == "mgf") request.optFormat = EFormat::Mgf;
+      else if (strFormat == "parquet") request.optFormat = EFormat::Parquet;
       else throw CConvertUsageError("--format is mzml, mgf or parquet, not '" + strFormat + "'");
     } else if (strName == QUERY::OPTION_MS_LEVEL) {
       selectionTexts.optMsLevels = takeValue();
@@ -145,17 +237,22 @@ SConvertRequest ParseConvertArguments(const std::vector<std::string>& vecArgs) {
       bJobs = true;
     } else if (strName == "--numpress") {
       ParseNumpress(takeValue(), request.options);
+      vecMzmlOnly.push_back(strName);
     } else if (strName == "--threads") {
       request.options.nThreads = PositiveNumber(strName, takeValue());
-    } else if (strName == "--indexed") {
+    } else if (strName == "--indexed" || strName == "--no-index") {
+      // --indexed is the default; it stays accepted so that scripts written before keep working.
       noValue();
-      request.options.bIndexed = true;
-    } else if (strName == "--no-zlib") {
+      request.options.bIndexed = strName == "--indexed";
+      vecMzmlOnly.push_back(strName);
+    } else if (strName == "--zlib" || strName == "--no-zlib") {
       noValue();
-      request.options.bZlib = false;
+      request.options.bZlib = strName == "--zlib";
+      vecMzmlOnly.push_back(strName);
     } else if (strName == "--parameters") {
       noValue();
       request.options.bParameters = true;
+      vecMzmlOnly.push_back(strName);
     } else if (strName == "--line") {
       noValue();
       bLine = true;
@@ -192,13 +289,9 @@ SConvertRequest ParseConvertArguments(const std::vector<std::string>& vecArgs) {
   if (!bHaveOutput || request.strOutput.empty()) throw CConvertUsageError("missing -o OUTPUT");
   if (bLine && bProfile) throw CConvertUsageError("--line and --profile exclude each other");
   request.options.eData = bLine ? EDataChoice::Line : bProfile ? EDataChoice::Profile : EDataChoice::LineElseProfile;
-  if (request.options.eFormat != EFormat::Mzml) {
-    if (request.options.bIndexed) throw CConvertUsageError("--indexed applies to mzML only");
-    if (!request.options.bZlib) throw CConvertUsageError("--no-zlib applies to mzML only");
-    if (request.options.eMzNumpress != ENumpress::None || request.options.eIntensityNumpress != ENumpress::None)
-      throw CConvertUsageError("--numpress applies to mzML only");
-    if (request.options.bParameters) throw CConvertUsageError("--parameters applies to mzML only");
-  }
+  request.options.eFormat = ChooseFormat(request);
+  if (request.options.eFormat != EFormat::Mzml && !vecMzmlOnly.empty())
+    throw CConvertUsageError(vecMzmlOnly.front() + " applies to mzML only");
   const QUERY::SSpectrumSelection& selection = request.options.selection;
   if (request.options.eFormat == EFormat::Mgf && selection.optMsLevels && selection.optMsLevels->Last() == 1)
     throw CConvertUsageError("MGF holds MS/MS spectra only; --ms-level 1 leaves nothing");
@@ -223,6 +316,13 @@ std::vector<SConversionJob> PlanConversions(const SConvertRequest& request) {
                        std::filesystem::is_directory(std::filesystem::path(strOutput));
   std::vector<SConversionJob> vecJobs;
   if (!bFolder) {
+    // The folder the file goes into is made, as a folder output is.
+    const std::filesystem::path parent = std::filesystem::path(strOutput).parent_path();
+    if (!parent.empty()) {
+      std::error_code ec;
+      std::filesystem::create_directories(parent, ec);
+      if (ec) throw std::runtime_error("cannot create the folder " + parent.string() + ": " + ec.message());
+    }
     vecJobs.push_back({request.vecInputs.front(), strOutput});
     return vecJobs;
   }

@@ -31,6 +31,9 @@ struct SExportSpectrum {
   int32_t nMsLevel = 1;   // 1 for a full scan, n + 1 for n precursor stages
   double dRetentionTime = 0.0;  // seconds
   std::vector<double> vecPrecursors;  // m/z of each precursor stage, in stored order
+  // For each precursor stage, the index of the spectrum it was selected from, or -1 when it is
+  // not known or not written beside it (filled by the converter, for mzML).
+  std::vector<int32_t> vecPrecursorSources;
   EPolarity ePolarity = EPolarity::Unknown;
   bool bCentroid = true;  // line (peak list) data; false for profile data
   std::vector<double> vecMz;

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "export/ExportConstants.h"
+#include "export/StoredNumberText.h"
 #include "export/XmlText.h"
 
 namespace ZENIT::EXPORT {
@@ -42,15 +43,22 @@ bool CMgfWriter::FormatSpectrum(const SExportSpectrum& spectrum, std::string& st
   s += SPECTRUM_ID_PREFIX;
   s += strScan;
   s += '"';
-  s += "\nPEPMASS=";
-  AppendDouble(s, spectrum.vecPrecursors.back());
+  // The scan number on a line of its own, as search engines report it back.
+  s += "\nSCANS=";
+  s += strScan;
   s += "\nRTINSECONDS=";
   AppendDouble(s, spectrum.dRetentionTime);
+  // Analyses record neither the precursor's intensity nor its charge, so PEPMASS is the m/z
+  // alone and no CHARGE line claims what is not known (engines then try the usual charges).
+  s += "\nPEPMASS=";
+  AppendStoredFloat(s, spectrum.vecPrecursors.back());
   s += '\n';
+  // Line spectra are stored as floats; profile masses follow from the calibration as doubles.
+  void (*const appendValue)(std::string&, double) = spectrum.bCentroid ? AppendStoredFloat : AppendDouble;
   for (size_t i = 0; i < spectrum.vecMz.size(); ++i) {
-    AppendDouble(s, spectrum.vecMz[i]);
+    appendValue(s, spectrum.vecMz[i]);
     s += ' ';
-    AppendDouble(s, spectrum.vecIntensity[i]);
+    appendValue(s, spectrum.vecIntensity[i]);
     s += '\n';
   }
   s += "END IONS\n\n";

@@ -9,10 +9,11 @@ namespace ZENIT::EXPORT {
 
 // Writes MS/MS spectra as Mascot generic format peak lists, one BEGIN IONS ... END IONS block
 // per spectrum: a title naming the analysis and the spectrum ("run.7.7. File:"analysis.zel",
-// NativeID:"scan=7"", the form other converters write), the last precursor's m/z as
-// PEPMASS (the ion the spectrum's fragments come from), the retention time and the points.
-// Full scans have no precursor and are skipped. Numbers are written so that they read back as
-// the same doubles.
+// NativeID:"scan=7"", the form other converters write), the scan number as SCANS, the
+// retention time, the last precursor's m/z as PEPMASS (the ion the spectrum's fragments come
+// from) and the points. Full scans have no precursor and are skipped. Values stored as 32-bit
+// floats (precursors, line spectra) are written in the float's shortest form, others so that
+// they read back as the same doubles (StoredNumberText.h).
 class CMgfWriter {
 public:
   // The analysis name (UTF-8, without a ".d" suffix) goes into every title; control characters

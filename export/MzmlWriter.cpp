@@ -353,8 +353,15 @@ void CMzmlWriter::FormatSpectrum(const SExportSpectrum& spectrum, int32_t nOrdin
     s += "        <precursorList count=\"";
     s += std::to_string(spectrum.vecPrecursors.size());
     s += "\">\n";
-    for (double dPrecursor : spectrum.vecPrecursors) {
-      s += "          <precursor>\n            <isolationWindow>\n";
+    for (size_t i = 0; i < spectrum.vecPrecursors.size(); ++i) {
+      const double dPrecursor = spectrum.vecPrecursors[i];
+      s += "          <precursor";
+      if (i < spectrum.vecPrecursorSources.size() && spectrum.vecPrecursorSources[i] >= 0) {
+        s += " spectrumRef=\"";
+        AppendSpectrumId(s, spectrum.vecPrecursorSources[i]);
+        s += '"';
+      }
+      s += ">\n            <isolationWindow>\n";
       AppendCvParamNumber(s, 7, TERM_ISOLATION_WINDOW_TARGET, dPrecursor, &UNIT_MZ);
       s += "            </isolationWindow>\n            <selectedIonList count=\"1\">\n              <selectedIon>\n";
       AppendCvParamNumber(s, 8, TERM_SELECTED_ION_MZ, dPrecursor, &UNIT_MZ);

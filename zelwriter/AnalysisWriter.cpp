@@ -248,6 +248,12 @@ void CAnalysisWriter::WriteSpectra(uint32_t nSpectra) {
   }
 }
 
+void CAnalysisWriter::WriteScan(const SSyntheticSpectrum& spectrum) {
+  if (spectrum.nIndex != m_nSpectra) throw std::logic_error("scans are written in their order");
+  WriteSpectrum(spectrum);
+  ++m_nSpectra;
+}
+
 void CAnalysisWriter::StopAfterBlocks(uint32_t nBlocks) {
   if (m_bFinished) throw std::logic_error("the analysis is finished");
   // The session must still be open for the crash to leave it unfinished; an empty one is begun.

@@ -45,6 +45,9 @@ public:
   // session is closed and a new one begun whenever it holds 2000 blocks, to keep directories
   // small.
   void WriteSpectra(uint32_t nSpectra);
+  // Writes a scan made elsewhere (a CPeptideAcquisition's) as the next spectrum, instead of the
+  // synthetic acquisition's; its nIndex must be the number of spectra written so far.
+  void WriteScan(const SSyntheticSpectrum& spectrum);
   // Writes the first nBlocks blocks of the next scan (its summary, line payload and profile
   // payload, in this order; 0 writes none) into the open session and leaves the file as an
   // acquisition that crashed there does: the status it was begun with (2 for a running one),

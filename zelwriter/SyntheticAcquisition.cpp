@@ -15,7 +15,7 @@ namespace {
 // Variable IDs of the scans' acquisition parameters.
 enum EVariableId : uint32_t {
   VAR_SOURCE_TYPE = 5,
-  VAR_POLARITY = 7,
+  VAR_POLARITY = VARIABLE_ID_POLARITY,
   VAR_RANGE_MODE = 12,
   VAR_INSTRUMENT_TYPE = 20,
   VAR_CAP_EXIT = 30,
@@ -33,7 +33,6 @@ enum EVariableId : uint32_t {
   VAR_FRAGMENT_AMPLITUDE = 51,
 };
 
-constexpr double ISOTOPE_SPACING = 1.003355;   // 13C - 12C
 constexpr double PEAK_SIGMA = 0.12;            // Gaussian peak width (m/z), about 0.28 FWHM
 constexpr double NOISE_SIGMA = 6.0;            // profile noise, counts
 constexpr double LINE_THRESHOLD = 5.0 * NOISE_SIGMA;
@@ -41,8 +40,6 @@ constexpr double PROFILE_THRESHOLD = 4.0 * NOISE_SIGMA;
 constexpr double FULL_SCAN_LOW_MZ = 300.0;
 constexpr double LOW_MASS_CUTOFF = 0.28;       // MS/MS scans start at this fraction of the precursor
 constexpr double LOWEST_MZ = 50.0;
-constexpr uint32_t SCAN_MODE_NORMAL = 1;
-constexpr uint32_t SCAN_MODE_ENHANCED = 2;
 constexpr uint32_t SCAN_MODE_ZOOM = 4;         // has no enumerated text
 constexpr uint32_t ZOOM_SCAN_EVERY = 10;
 

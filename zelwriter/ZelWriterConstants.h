@@ -78,4 +78,11 @@ inline constexpr uint16_t VARIABLEVAL_VERSION_MINOR = 1;
 // Retention time ticks are 64 microseconds.
 inline constexpr double SECONDS_PER_TICK = 6.4e-5;
 
+// What the synthetic acquisitions share: the spacing of isotope peaks (13C - 12C), the scan
+// modes their variable table enumerates, and the ID of the ion polarity variable.
+inline constexpr double ISOTOPE_SPACING = 1.003355;
+inline constexpr uint32_t SCAN_MODE_NORMAL = 1;
+inline constexpr uint32_t SCAN_MODE_ENHANCED = 2;
+inline constexpr uint32_t VARIABLE_ID_POLARITY = 7;
+
 }  // namespace ZENIT::ZELWRITER

@@ -74,11 +74,11 @@ run() {
 echo "$(date -u +%FT%TZ) $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg); $spectra spectra, analysis $(( $(stat -c %s "$analysis/analysis.zel") / 1000000 )) MB; median of $reps"
 echo "convert --profile --indexed (zlib arrays)"
 run "before: one thread, zlib (baseline)" "$work/a.mzML" -- "$old" convert "$analysis" -o "$work/a.mzML" --profile --indexed --threads 1
-run "libdeflate, --threads 1" "$work/b.mzML" -- "$pelidor" convert "$analysis" -o "$work/b.mzML" --profile --indexed --threads 1
-run "libdeflate, --threads 2" "$work/c.mzML" -- "$pelidor" convert "$analysis" -o "$work/c.mzML" --profile --indexed --threads 2
-run "libdeflate, --threads 4 (oversubscribed)" "$work/d.mzML" -- "$pelidor" convert "$analysis" -o "$work/d.mzML" --profile --indexed --threads 4
+run "libdeflate, --threads 1" "$work/b.mzML" -- "$pelidor" convert "$analysis" -o "$work/b.mzML" --profile --indexed --zlib --threads 1
+run "libdeflate, --threads 2" "$work/c.mzML" -- "$pelidor" convert "$analysis" -o "$work/c.mzML" --profile --indexed --zlib --threads 2
+run "libdeflate, --threads 4 (oversubscribed)" "$work/d.mzML" -- "$pelidor" convert "$analysis" -o "$work/d.mzML" --profile --indexed --zlib --threads 4
 if "$pelidor" convert --help | grep -q -- --numpress; then
-  run "numpress linear + zlib, --threads 2" "$work/e.mzML" -- "$pelidor" convert "$analysis" -o "$work/e.mzML" --profile --indexed --threads 2 --numpress linear
+  run "numpress linear + zlib, --threads 2" "$work/e.mzML" -- "$pelidor" convert "$analysis" -o "$work/e.mzML" --profile --indexed --zlib --threads 2 --numpress linear
 fi
 cmp -s "$work/b.mzML" "$work/c.mzML" && echo "(threads 1 and 2 wrote identical files)"
 [ "$with_dump" = dump ] || exit 0

@@ -8,7 +8,7 @@
 #   SPECTRA    spectra of the analysis (default 2000), POINTS per profile (default 20000)
 #   REPEATS    runs of each case, interleaved, of which the median is reported (default 3)
 #
-# Every case writes the profiles as indexed mzML (--profile --indexed) on one thread: no filter
+# Every case writes the profiles as indexed zlib mzML (--profile --indexed --zlib) on one thread: no filter
 # (the baseline), each filter alone, all of them, and a selection of half the spectra by scan
 # number and by retention time (whose survey reads each spectrum's time).
 set -euo pipefail
@@ -44,7 +44,7 @@ for ((r = 0; r < repeats; r++)); do
   for c in "${cases[@]}"; do
     start=$(date +%s.%N)
     # shellcheck disable=SC2086
-    "$convert" "$work/run.d" -o "$work/$c.mzML" --profile --indexed --threads 1 ${options[$c]} > /dev/null
+    "$convert" "$work/run.d" -o "$work/$c.mzML" --profile --indexed --zlib --threads 1 ${options[$c]} > /dev/null
     seconds[$c]+="$(echo "$(date +%s.%N) - $start" | bc) "
   done
 done

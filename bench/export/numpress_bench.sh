@@ -30,10 +30,10 @@ trap 'rm -rf "$work"' EXIT
 "$zelgen" -q -n "$spectra" --points "$points" --threshold-profiles "$work/run.d"
 
 declare -A options=(
-  [zlib]=""
-  [linear+slof+zlib]="--numpress linear,slof"
-  [linear+pic+zlib]="--numpress linear,pic"
-  [linear+slof]="--numpress linear,slof --no-zlib"
+  [zlib]="--zlib"
+  [linear+slof+zlib]="--numpress linear,slof --zlib"
+  [linear+pic+zlib]="--numpress linear,pic --zlib"
+  [linear+slof]="--numpress linear,slof"
 )
 cases=(zlib linear+slof+zlib linear+pic+zlib linear+slof)
 declare -A seconds

@@ -189,6 +189,9 @@ nb::list Convert(const std::vector<std::string>& vecArgs) {
   {
     nb::gil_scoped_release release;
     const EXPORT::SConvertRequest request = EXPORT::ParseConvertArguments(vecArgs);
+    // A name ending in .parquet asks for what pelidor.to_parquet writes, not for an MGF under it.
+    if (request.options.eFormat == EXPORT::EFormat::Parquet)
+      throw EXPORT::CConvertUsageError("convert() writes mzML and MGF; Parquet output is pelidor.to_parquet's");
     vecJobs = EXPORT::PlanConversions(request);
     vecOutcomes = EXPORT::RunConversions(vecJobs, request.options, request.nJobs, nullptr);
   }

@@ -179,4 +179,4 @@ def test_convert_reports_each_failure(tmp_path: Path) -> None:
     assert [c.output for c in caught.value.conversions] == [str(out / "modern.mzML")]  # type: ignore[attr-defined]
     assert (out / "modern.mzML").is_file()
     with pytest.raises(ValueError, match="mzML only"):
-        pelidor.convert(GOLDEN / "modern.d", tmp_path / "x.mgf", format="mgf", indexed=True)
+        pelidor.convert(GOLDEN / "modern.d", tmp_path / "x.mgf", zlib=True)

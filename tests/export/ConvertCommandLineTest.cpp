@@ -33,29 +33,29 @@ TEST(ConvertCommandLine, ReadsOptionsInAnyPositionAndBothValueForms) {
   EXPECT_TRUE(defaults.options.selection.SelectsAll());
   EXPECT_FALSE(defaults.options.filters.Any());
   EXPECT_EQ(defaults.nJobs, 1);
-  EXPECT_EQ(ParseConvertArguments({"a.d", "-o", "x"}).options.eData, EDataChoice::LineElseProfile);
-  EXPECT_TRUE(ParseConvertArguments({"a.d", "-o", "x", "--parameters"}).options.bParameters);
+  EXPECT_EQ(ParseConvertArguments({"a.d", "-o", "x.mzML"}).options.eData, EDataChoice::LineElseProfile);
+  EXPECT_TRUE(ParseConvertArguments({"a.d", "-o", "x.mzML", "--parameters"}).options.bParameters);
 }
 
 TEST(ConvertCommandLine, RefusesWhatCannotBeCarriedOut) {
   const std::vector<std::vector<std::string>> cases = {
-      {"-o", "x"},                                     // no analysis
+      {"-o", "x.mzML"},                                     // no analysis
       {"a.d"},                                         // no output
       {"a.d", "-o"},                                   // output without its value
-      {"a.d", "-o", "x", "--line", "--profile"},
-      {"a.d", "-o", "x", "--format", "mzxml"},
-      {"a.d", "-o", "x", "--ms-level", "0"},
-      {"a.d", "-o", "x", "--ms-level", "2x"},
-      {"a.d", "-o", "x", "--jobs", "-1"},
-      {"a.d", "-o", "x", "--jobs", "99999999999"},
-      {"a.d", "-o", "x", "--threads", "0"},
-      {"a.d", "-o", "x", "--indexed=yes"},
-      {"a.d", "-o", "x", "--unknown"},
-      {"a.d", "-o", "x", "--format", "mgf", "--indexed"},
-      {"a.d", "-o", "x", "--format", "mgf", "--no-zlib"},
-      {"a.d", "-o", "x", "--format", "mgf", "--parameters"},
-      {"a.d", "-o", "x", "--parameters=all"},
-      {"a.d", "-o", "x", "--format", "mgf", "--ms-level", "1"},
+      {"a.d", "-o", "x.mzML", "--line", "--profile"},
+      {"a.d", "-o", "x.mzML", "--format", "mzxml"},
+      {"a.d", "-o", "x.mzML", "--ms-level", "0"},
+      {"a.d", "-o", "x.mzML", "--ms-level", "2x"},
+      {"a.d", "-o", "x.mzML", "--jobs", "-1"},
+      {"a.d", "-o", "x.mzML", "--jobs", "99999999999"},
+      {"a.d", "-o", "x.mzML", "--threads", "0"},
+      {"a.d", "-o", "x.mzML", "--indexed=yes"},
+      {"a.d", "-o", "x.mzML", "--unknown"},
+      {"a.d", "-o", "x.mgf", "--format", "mgf", "--indexed"},
+      {"a.d", "-o", "x.mgf", "--format", "mgf", "--no-zlib"},
+      {"a.d", "-o", "x.mgf", "--format", "mgf", "--parameters"},
+      {"a.d", "-o", "x.mzML", "--parameters=all"},
+      {"a.d", "-o", "x.mgf", "--format", "mgf", "--ms-level", "1"},
   };
   for (const auto& vecArgs : cases) {
     std::string strLine;
@@ -64,9 +64,83 @@ TEST(ConvertCommandLine, RefusesWhatCannotBeCarriedOut) {
   }
 }
 
+// The output's name states the format, or --format does for a name of no format and a folder;
+// a file is never written under another format's name.
+TEST(ConvertCommandLine, TakesTheFormatFromTheOutputsName) {
+  struct SCase {
+    std::vector<std::string> vecArgs;
+    EFormat eFormat;
+    bool bGzip;
+  };
+  const std::vector<SCase> cases = {
+      {{"-o", "run.mgf"}, EFormat::Mgf, false},
+      {{"-o", "run.MGF.gz"}, EFormat::Mgf, true},
+      {{"-o", "dir/run.mzML"}, EFormat::Mzml, false},
+      {{"-o", "run.mzml.GZ", "--gzip"}, EFormat::Mzml, true},
+      {{"-o", "run.parquet"}, EFormat::Parquet, false},
+      {{"-o", "run.mgf", "--format", "MGF"}, EFormat::Mgf, false},
+      {{"-o", "peaks.txt", "--format", "mgf"}, EFormat::Mgf, false},
+      {{"-o", "peaks.gz", "--format", "mgf"}, EFormat::Mgf, true},
+      {{"-o", "out/"}, EFormat::Mzml, false},
+      {{"-o", "out/", "--format", "mgf", "--gzip"}, EFormat::Mgf, true},
+      {{"-o", "out.mgf/", "--format", "mzml"}, EFormat::Mzml, false},  // a folder, whatever its name
+  };
+  for (const SCase& c : cases) {
+    std::vector<std::string> vecArgs = {"a.d"};
+    vecArgs.insert(vecArgs.end(), c.vecArgs.begin(), c.vecArgs.end());
+    const SConvertRequest request = ParseConvertArguments(vecArgs);
+    EXPECT_EQ(request.options.eFormat, c.eFormat) << c.vecArgs[1];
+    EXPECT_EQ(request.options.bGzip, c.bGzip) << c.vecArgs[1];
+  }
+  // The refusals say what to type.
+  const std::vector<std::pair<std::vector<std::string>, std::string>> refusals = {
+      {{"-o", "run.mzML", "--format", "mgf"}, "give -o run.mgf, or leave out --format"},
+      {{"-o", "run.mgf.gz", "--format", "mzml"}, "give -o run.mzML.gz"},
+      {{"-o", "x.txt"}, "give -o x.mzML (or .mgf"},
+      {{"-o", "run"}, "the format cannot be told from the name"},
+      {{"-o", "run.mzML", "--gzip"}, "give -o run.mzML.gz"},
+      {{"-o", "run.parquet.gz"}, "give -o run.parquet"},
+      {{"-o", "run.mgf", "--no-index"}, "--no-index applies to mzML only"},
+      {{"-o", "run.mgf", "--zlib"}, "--zlib applies to mzML only"},
+      {{"b.d", "-o", "runs.mgf", "--format", "mgf"}, "give -o runs/ (each analysis becomes <name>.mgf)"},
+      {{"b.d", "-o", "runs.mgf"}, "give -o runs/ --format mgf (each analysis becomes <name>.mgf)"},
+  };
+  for (const auto& [vecOptions, strSays] : refusals) {
+    std::vector<std::string> vecArgs = {"a.d"};
+    vecArgs.insert(vecArgs.end(), vecOptions.begin(), vecOptions.end());
+    try {
+      ParseConvertArguments(vecArgs);
+      ADD_FAILURE() << vecOptions[1] << " was accepted";
+    } catch (const CConvertUsageError& e) {
+      EXPECT_NE(std::string(e.what()).find(strSays), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(ConvertCommandLine, IndexedUncompressedMzmlByDefault) {
+  const SConvertOptions defaults = ParseConvertArguments({"a.d", "-o", "x.mzML"}).options;
+  EXPECT_TRUE(defaults.bIndexed);
+  EXPECT_FALSE(defaults.bZlib);
+  const SConvertOptions changed = ParseConvertArguments({"a.d", "-o", "x.mzML", "--no-index", "--zlib"}).options;
+  EXPECT_FALSE(changed.bIndexed);
+  EXPECT_TRUE(changed.bZlib);
+}
+
+TEST(ConvertCommandLine, MakesTheFolderOfAnOutputFile) {
+  CTempDir dir;
+  SConvertRequest request;
+  request.vecInputs = {"a.d"};
+  request.strOutput = dir / "new/sub/run.mzML";
+  const auto vecJobs = PlanConversions(request);
+  ASSERT_EQ(vecJobs.size(), 1u);
+  EXPECT_EQ(vecJobs[0].strOutput, request.strOutput);
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "new/sub"));
+  EXPECT_FALSE(std::filesystem::exists(request.strOutput));
+}
+
 TEST(ConvertCommandLine, ReadsSelectionsAndFilters) {
   const SConvertRequest request =
-      ParseConvertArguments({"a.d", "-o", "x", "--scans", "1-5, 20,30-", "--rt=10-20min", "--ms-level", "2-", "--drop-zeros",
+      ParseConvertArguments({"a.d", "-o", "x.mzML", "--scans", "1-5, 20,30-", "--rt=10-20min", "--ms-level", "2-", "--drop-zeros",
                              "--min-intensity", "-2.5", "--min-fraction=1", "--most-intense", "150"});
   const SConvertOptions& options = request.options;
   ASSERT_TRUE(options.selection.optScans && options.selection.optRetentionTime && options.selection.optMsLevels);
@@ -79,7 +153,7 @@ TEST(ConvertCommandLine, ReadsSelectionsAndFilters) {
   EXPECT_EQ(options.filters.dMinBasePeakFraction, 1.0);
   EXPECT_EQ(options.filters.nMostIntense, 150);
   // MGF takes them too; a level set that reaches MS/MS is not refused.
-  EXPECT_NO_THROW(ParseConvertArguments({"a.d", "-o", "x", "--format", "mgf", "--ms-level", "1-2", "--most-intense", "5"}));
+  EXPECT_NO_THROW(ParseConvertArguments({"a.d", "-o", "x.mgf", "--format", "mgf", "--ms-level", "1-2", "--most-intense", "5"}));
 }
 
 // A bad value is refused with a message that names the value as written (and the option, for
@@ -95,7 +169,7 @@ TEST(ConvertCommandLine, RefusesBadSelectionsAndFiltersNamingTheValue) {
   for (const auto& [strOption, strValue] : cases) {
     SCOPED_TRACE(strOption + " " + strValue);
     try {
-      ParseConvertArguments({"a.d", "-o", "x", strOption, strValue});
+      ParseConvertArguments({"a.d", "-o", "x.mzML", strOption, strValue});
       ADD_FAILURE() << "accepted";
     } catch (const CConvertUsageError& e) {
       const std::string strMessage = e.what();
@@ -105,15 +179,15 @@ TEST(ConvertCommandLine, RefusesBadSelectionsAndFiltersNamingTheValue) {
       EXPECT_NE(strMessage.find("'" + strValue + "'"), std::string::npos) << strMessage;
     }
   }
-  EXPECT_THROW(ParseConvertArguments({"a.d", "-o", "x", "--drop-zeros=yes"}), CConvertUsageError);
+  EXPECT_THROW(ParseConvertArguments({"a.d", "-o", "x.mzML", "--drop-zeros=yes"}), CConvertUsageError);
   // A tolerance means nothing without the m/z it is around.
-  EXPECT_THROW(ParseConvertArguments({"a.d", "-o", "x", "--precursor-tol", "5ppm"}), CConvertUsageError);
+  EXPECT_THROW(ParseConvertArguments({"a.d", "-o", "x.mzML", "--precursor-tol", "5ppm"}), CConvertUsageError);
 }
 
 // Parquet is written by the Python writer, which has no use for the options of the files written
 // here: each is refused rather than silently dropped.
 TEST(ConvertCommandLine, ParquetRefusesTheOptionsOfTheOtherFormats) {
-  const std::vector<std::string> vecBase = {"a.d", "-o", "x", "--format", "parquet"};
+  const std::vector<std::string> vecBase = {"a.d", "-o", "x.parquet", "--format", "parquet"};
   const std::vector<std::vector<std::string>> cases = {
       {"--indexed"}, {"--no-zlib"}, {"--numpress", "linear"}, {"--parameters"}, {"--gzip"}, {"--threads", "2"},
       {"--jobs", "2"}, {"-j", "1"},  {"--line", "--profile"}, {"--ms-level", "0"}, {"--ms-level", "1,2"},

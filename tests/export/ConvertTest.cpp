@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "tests/tools/pelidor/JsonValue.h"
 #include "export/ConvertCommand.h"
 #include "export/ConvertCommandLine.h"
+#include "export/XmlText.h"
 #include "tools/pelidor/Command.h"
 
 namespace ZENIT::EXPORT::TEST {
@@ -159,7 +161,7 @@ void ExpectFileMatchesAnalysis(const std::string& strDocument, const std::vector
   const bool bProfile = strOptions.find("--profile") != std::string::npos;
   // The selection and filters as the command line reads them; the selection's matcher and the
   // filters have tests of their own, and here the file must show what they decide.
-  std::vector<std::string> vecArgs = {"a.d", "-o", "x"};
+  std::vector<std::string> vecArgs = {"a.d", "-o", "x.out", "--format", "mzml"};
   for (const std::string& strWord : Split(strOptions)) vecArgs.push_back(strWord);
   const SConvertOptions options = ParseConvertArguments(vecArgs).options;
 
@@ -322,7 +324,7 @@ protected:
     ExpectFileMatchesAnalysis(strDocument, ReadThroughAccessLayer(strAnalysis), strOptions,
                               DumpedVariables(strAnalysis));
     ExpectChromatogramsFollowSpectra(strDocument);
-    if (strOptions.find("--indexed") != std::string::npos) ExpectIndexAndChecksumHold(strDocument);
+    if (strOptions.find("--no-index") == std::string::npos) ExpectIndexAndChecksumHold(strDocument);
     else EXPECT_EQ(strDocument.find("<indexedmzML"), std::string::npos);
     // Many option sets write the same bytes (a filter that drops nothing, a selection that
     // keeps everything): FileInfo judges each document once.
@@ -341,8 +343,8 @@ TEST_F(ConvertToMzml, GoldenAnalysesPassFileInfoAndKeepEveryValue) {
       CheckConversion(std::string(PELIDOR_FIXTURES_DIR) + "/" + pszAnalysis, pszOptions);
   // The analysis with MS1 to MS3, line and profile spectra, in the other forms.
   const std::string strModern = std::string(PELIDOR_FIXTURES_DIR) + "/modern.d";
-  for (const char* pszOptions : {"--indexed", "--profile --no-zlib", "--line --indexed",
-                                 "--profile --numpress linear,slof --indexed", "--numpress pic --no-zlib"})
+  for (const char* pszOptions : {"--zlib", "--profile --no-index", "--line --zlib",
+                                 "--profile --numpress linear,slof --zlib", "--numpress pic --no-index"})
     CheckConversion(strModern, pszOptions);
 }
 
@@ -365,10 +367,12 @@ TEST_F(ConvertToMzml, EverySelectionAndFilterCombinationPassesFileInfo) {
   const std::string strModern = std::string(PELIDOR_FIXTURES_DIR) + "/modern.d";
   for (unsigned nSelection = 0; nSelection < (1u << vecSelections.size()); ++nSelection)
     for (unsigned nFilter = 0; nFilter < (1u << vecFilters.size()); ++nFilter) {
-      // Both kinds of data and both kinds of file, in turn.
+      // Both kinds of data, both kinds of file and both array encodings, in turn.
       const std::string strKind = (nFilter & 1) ? "--profile " : "";
-      const std::string strIndexed = (nSelection + nFilter) % 2 ? "--indexed " : "";
-      CheckConversion(strModern, options(vecSelections, nSelection) + options(vecFilters, nFilter) + strKind + strIndexed,
+      const std::string strIndexed = (nSelection + nFilter) % 2 ? "" : "--no-index ";
+      const std::string strZlib = nSelection % 2 ? "--zlib " : "";
+      CheckConversion(strModern,
+                      options(vecSelections, nSelection) + options(vecFilters, nFilter) + strKind + strIndexed + strZlib,
                       false);
     }
   for (const char* pszAnalysis : {"legacy", "zerorun.d", "nomethod.d"})
@@ -388,16 +392,17 @@ TEST_F(ConvertToMzml, GeneratedAnalysesPassFileInfoAndKeepEveryValue) {
     bool bThreshold = false;  // profiles without negative noise
   } cases[] = {
       {3, ZELWRITER::EProfileCoding::Plain, ""},
-      {3, ZELWRITER::EProfileCoding::Plain, "--profile --indexed"},
-      {2, ZELWRITER::EProfileCoding::ZeroRun, "--line --no-zlib"},
-      {3, ZELWRITER::EProfileCoding::Mixed, "--ms-level 2 --indexed"},
-      {1, ZELWRITER::EProfileCoding::Plain, "--profile"},
-      {3, ZELWRITER::EProfileCoding::Plain, "--profile --numpress linear,slof --indexed", true},
-      {2, ZELWRITER::EProfileCoding::ZeroRun, "--profile --numpress linear,pic --no-zlib", true},
+      {3, ZELWRITER::EProfileCoding::Plain, "--zlib --no-index"},
+      {3, ZELWRITER::EProfileCoding::Plain, "--profile --zlib"},
+      {2, ZELWRITER::EProfileCoding::ZeroRun, "--line --no-index"},
+      {3, ZELWRITER::EProfileCoding::Mixed, "--ms-level 2 --zlib"},
+      {1, ZELWRITER::EProfileCoding::Plain, "--profile --zlib --no-index"},
+      {3, ZELWRITER::EProfileCoding::Plain, "--profile --numpress linear,slof --zlib", true},
+      {2, ZELWRITER::EProfileCoding::ZeroRun, "--profile --numpress linear,pic --no-index", true},
       {3, ZELWRITER::EProfileCoding::Plain, "--numpress linear,slof --no-zlib --indexed"},
-      {3, ZELWRITER::EProfileCoding::Plain, "--profile --numpress slof"},  // negative noise: plain floats
-      {3, ZELWRITER::EProfileCoding::Mixed, "--parameters --ms-level 2 --indexed"},
-      {2, ZELWRITER::EProfileCoding::Plain, "--parameters --numpress linear --no-zlib"},
+      {3, ZELWRITER::EProfileCoding::Plain, "--profile --numpress slof --zlib --no-index"},  // negative noise: plain floats
+      {3, ZELWRITER::EProfileCoding::Mixed, "--parameters --ms-level 2 --zlib"},
+      {2, ZELWRITER::EProfileCoding::Plain, "--parameters --numpress linear --no-index"},
   };
   for (const SCase& c : cases) {
     ZELWRITER::SAnalysisSettings settings;
@@ -421,8 +426,8 @@ TEST_F(ConvertToMzml, OpenMsDecodesNumpressArraysWithinTheCodecBounds) {
   const std::string strAnalysis = m_dir / "numpress.d";
   WriteAnalysis(strAnalysis, settings, 12);
   const std::vector<SReference> vecReference = ReadThroughAccessLayer(strAnalysis);
-  for (const char* pszOptions : {"--profile --numpress linear,slof", "--profile --numpress linear,pic --no-zlib",
-                                 "--line --numpress slof,linear --indexed", "--profile --numpress linear --no-zlib"}) {
+  for (const char* pszOptions : {"--profile --numpress linear,slof --zlib", "--profile --numpress linear,pic",
+                                 "--line --numpress slof,linear --zlib", "--profile --numpress linear --no-index"}) {
     SCOPED_TRACE(pszOptions);
     const std::string strOut = m_dir / "numpress.mzML", strBack = m_dir / "back.mzML";
     std::vector<std::string> vecArgs = {strAnalysis, "-o", strOut};
@@ -506,7 +511,67 @@ TEST_F(ConvertToMzml, GzipOutputHoldsExactlyThePlainDocument) {
   EXPECT_NE(ReadWholeFile(m_dir / "packed.mzML.gz"), strUnpacked);
 }
 
-// MGF: a block per MS/MS spectrum, the last precursor as PEPMASS, the values exact.
+// Each precursor names the spectrum it was selected from: the nearest spectrum before it of the
+// stage's level (a full scan for the first stage), and only when that spectrum is in the file.
+TEST(ConvertPrecursors, NameTheSpectrumTheyWereSelectedFrom) {
+  CTempDir dir;
+  ZELWRITER::SAnalysisSettings settings;
+  settings.content.nPointsPerProfile = 50;
+  const std::string strAnalysis = dir / "msn.d";
+  WriteAnalysis(strAnalysis, settings, 14);
+  const auto vecReference = ReadThroughAccessLayer(strAnalysis);
+  // The expected sources by the levels the access layer reports, not by the writer's cycle.
+  auto expectedRefs = [&](size_t nIndex, const std::set<int32_t>& setWritten) {
+    std::vector<std::string> vecRefs;
+    for (int32_t nLevel = 1; nLevel < vecReference[nIndex].nMsLevel; ++nLevel) {
+      std::string strRef;
+      for (size_t k = nIndex; k-- > 0;)
+        if (vecReference[k].nMsLevel == nLevel) {
+          if (setWritten.count(vecReference[k].nMsLevel)) strRef = "scan=" + std::to_string(k + 1);
+          break;
+        }
+      vecRefs.push_back(strRef);
+    }
+    return vecRefs;
+  };
+  for (const auto& [pszLevels, setWritten] :
+       std::vector<std::pair<const char*, std::set<int32_t>>>{{"1-", {1, 2, 3}}, {"2-", {2, 3}}, {"1,3", {1, 3}}}) {
+    SCOPED_TRACE(pszLevels);
+    const std::string strOut = dir / "refs.mzML";
+    ASSERT_EQ(Convert({strAnalysis, "-o", strOut, "--ms-level", pszLevels}).eStatus, EConvertStatus::Ok);
+    const std::string strDocument = ReadWholeFile(strOut);
+    size_t nChecked = 0;
+    for (size_t nStart = strDocument.find("<spectrum "); nStart != std::string::npos;
+         nStart = strDocument.find("<spectrum ", nStart + 1)) {
+      const size_t nEnd = strDocument.find("</spectrum>", nStart);
+      const std::string strSpectrum = strDocument.substr(nStart, nEnd - nStart);
+      const size_t nId = strSpectrum.find("id=\"scan=") + 9;
+      const size_t nIndex = std::stoul(strSpectrum.substr(nId)) - 1;
+      std::vector<std::string> vecRefs;
+      for (size_t p = strSpectrum.find("<precursor"); p != std::string::npos; p = strSpectrum.find("<precursor", p + 1)) {
+        if (strSpectrum.compare(p, 14, "<precursorList") == 0) continue;
+        const size_t nClose = strSpectrum.find('>', p);
+        const size_t nRef = strSpectrum.find("spectrumRef=\"", p);
+        vecRefs.push_back(nRef < nClose ? strSpectrum.substr(nRef + 13, strSpectrum.find('"', nRef + 13) - nRef - 13) : "");
+      }
+      EXPECT_EQ(vecRefs, expectedRefs(nIndex, setWritten)) << "scan=" << nIndex + 1;
+      nChecked += vecRefs.size();
+    }
+    EXPECT_GT(nChecked, 0u);
+  }
+}
+
+// A number of the MGF text against the value read through the access layer: a value that is a
+// 32-bit float (as the analysis stores it) reads back as that float, any other as the double.
+::testing::AssertionResult ReadsBackAs(const std::string& strText, double dValue) {
+  const bool bFloat = static_cast<double>(static_cast<float>(dValue)) == dValue;
+  const double dRead = bFloat ? static_cast<double>(std::strtof(strText.c_str(), nullptr)) : std::strtod(strText.c_str(), nullptr);
+  if (dRead == dValue) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "'" << strText << "' does not read back as " << DoubleText(dValue);
+}
+
+// MGF: a block per MS/MS spectrum with its scan, retention time and last precursor, the values
+// in the form they are stored in.
 TEST(ConvertToMgf, WritesEveryFragmentSpectrumWithItsLastPrecursor) {
   CTempDir dir;
   ZELWRITER::SAnalysisSettings settings;
@@ -516,7 +581,7 @@ TEST(ConvertToMgf, WritesEveryFragmentSpectrumWithItsLastPrecursor) {
   const auto vecReference = ReadThroughAccessLayer(strAnalysis);
   for (const char* pszOptions : {"", "--ms-level 3", "--profile"}) {
     SCOPED_TRACE(pszOptions);
-    std::vector<std::string> vecArgs = {strAnalysis, "-o", dir / "out.mgf", "--format", "mgf"};
+    std::vector<std::string> vecArgs = {strAnalysis, "-o", dir / "out.mgf"};
     for (const std::string& strWord : Split(pszOptions)) vecArgs.push_back(strWord);
     ASSERT_EQ(Convert(vecArgs).eStatus, EConvertStatus::Ok);
     std::istringstream mgf(ReadWholeFile(dir / "out.mgf"));
@@ -532,17 +597,21 @@ TEST(ConvertToMgf, WritesEveryFragmentSpectrumWithItsLastPrecursor) {
       const std::string strScan = std::to_string(i + 1);
       EXPECT_EQ(strLine, "TITLE=msn." + strScan + "." + strScan + ". File:\"analysis.zel\", NativeID:\"scan=" + strScan + "\"");
       std::getline(mgf, strLine);
-      EXPECT_EQ(ParseDouble(strLine.substr(8)), ref.vecPrecursors.back()) << strLine;
+      EXPECT_EQ(strLine, "SCANS=" + strScan);
       std::getline(mgf, strLine);
-      EXPECT_EQ(ParseDouble(strLine.substr(12)), ref.dRetentionTime) << strLine;
+      ASSERT_TRUE(strLine.starts_with("RTINSECONDS=")) << strLine;
+      EXPECT_TRUE(ReadsBackAs(strLine.substr(12), ref.dRetentionTime));
+      std::getline(mgf, strLine);
+      ASSERT_TRUE(strLine.starts_with("PEPMASS=")) << strLine;
+      EXPECT_TRUE(ReadsBackAs(strLine.substr(8), ref.vecPrecursors.back()));
       const bool bProfile = std::string(pszOptions) == "--profile";
       const auto& vecMz = bProfile ? ref.vecProfileMz : ref.vecLineMz;
       const auto& vecIntensity = bProfile ? ref.vecProfileIntensity : ref.vecLineIntensity;
       for (size_t k = 0; k < vecMz.size(); ++k) {
-        double dMz = 0, dIntensity = 0;
-        mgf >> dMz >> dIntensity;
-        EXPECT_EQ(dMz, vecMz[k]);
-        EXPECT_EQ(dIntensity, vecIntensity[k]);
+        std::string strMz, strIntensity;
+        mgf >> strMz >> strIntensity;
+        EXPECT_TRUE(ReadsBackAs(strMz, vecMz[k]));
+        EXPECT_TRUE(ReadsBackAs(strIntensity, vecIntensity[k]));
       }
       std::getline(mgf, strLine);
       std::getline(mgf, strLine);
@@ -602,7 +671,7 @@ TEST_F(ConvertSeveral, ParallelJobsWriteWhatOneAtATimeWrites) {
 TEST_F(ConvertSeveral, ThreadsWriteWhatOneThreadWrites) {
   // Every output kind, whole and filtered; the analyses have full scans and MS/MS spectra.
   const std::vector<std::vector<std::string>> vecOptionSets = {
-      {"--indexed"}, {}, {"--no-zlib", "--profile"}, {"--indexed", "--ms-level", "2"}, {"--format", "mgf"},
+      {"--zlib"}, {"--no-index", "--zlib"}, {"--profile"}, {"--ms-level", "2"}, {"--format", "mgf"},
       {"--parameters", "--indexed"},
       {"--indexed", "--profile", "--drop-zeros", "--min-intensity", "1", "--min-fraction", "0.01", "--most-intense", "50",
        "--scans", "2-", "--rt", "1-", "--ms-level", "1,3"},
@@ -613,8 +682,9 @@ TEST_F(ConvertSeveral, ThreadsWriteWhatOneThreadWrites) {
     for (const std::vector<std::string>& vecOptions : vecOptionSets) {
       std::string strOne;
       for (const char* pszThreads : {"1", "2", "5"}) {
+        // A name of no format: the options choose it (mzML unless they say MGF).
         const std::string strOut = m_dir / (std::string("threads") + pszThreads + ".out");
-        std::vector<std::string> vecArgs = {strInput, "-o", strOut, "--threads", pszThreads};
+        std::vector<std::string> vecArgs = {strInput, "-o", strOut, "--format", "mzml", "--threads", pszThreads};
         vecArgs.insert(vecArgs.end(), vecOptions.begin(), vecOptions.end());
         const SRun run = Convert(vecArgs);
         ASSERT_EQ(run.eStatus, EConvertStatus::Ok) << run.strErr;
@@ -730,7 +800,7 @@ TEST_F(ConvertSeveral, FailedConversionKeepsTheEarlierFileOfThatName) {
 // A selection that leaves nothing is an empty file, indexed too (its index then points at the
 // chromatograms alone), and FileInfo accepts it.
 TEST_F(ConvertSeveral, SelectionOfNothingWritesAValidEmptyFile) {
-  for (const char* pszIndexed : {"--indexed", "--no-zlib"}) {
+  for (const char* pszIndexed : {"--indexed", "--no-index"}) {
     const std::string strOut = m_dir / "nothing.mzML";
     const SRun run = Convert({m_vecInputs[1], "-o", strOut, "--ms-level", "7", pszIndexed});
     ASSERT_EQ(run.eStatus, EConvertStatus::Ok) << run.strErr;

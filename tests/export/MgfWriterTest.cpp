@@ -20,16 +20,17 @@ TEST(MgfWriter, WritesFragmentSpectraAsBlocksAndSkipsFullScans) {
     spectrum.nMsLevel = 3;
     spectrum.vecPrecursors = {622.029296875, 400.25};
     spectrum.dRetentionTime = 106.000064;
-    spectrum.vecMz = {150.5, 0.1};
-    spectrum.vecIntensity = {-3.0, 1e20};
+    // 161.2f as the analysis stores it, then values no float holds.
+    spectrum.vecMz = {150.5, 0.1, static_cast<double>(161.2f)};
+    spectrum.vecIntensity = {-3.0, 1e20, 16777217.0};
     EXPECT_TRUE(writer.WriteSpectrum(spectrum));
     spectrum.vecIntensity.pop_back();
     EXPECT_THROW(writer.WriteSpectrum(spectrum), std::runtime_error);
     file.Commit();
   }
   EXPECT_EQ(ReadWholeFile(dir / "out.mgf"),
-            "BEGIN IONS\nTITLE=two  lines.7.7. File:\"analysis.zel\", NativeID:\"scan=7\"\nPEPMASS=400.25\nRTINSECONDS=106.000064\n"
-            "150.5 -3\n0.1 1e+20\nEND IONS\n\n");
+            "BEGIN IONS\nTITLE=two  lines.7.7. File:\"analysis.zel\", NativeID:\"scan=7\"\nSCANS=7\nRTINSECONDS=106.000064\n"
+            "PEPMASS=400.25\n150.5 -3\n0.1 1e+20\n161.2 16777217\nEND IONS\n\n");
 }
 
 }  // namespace

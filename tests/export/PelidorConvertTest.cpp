@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -58,8 +59,33 @@ TEST(PelidorConvert, ExitStatusSaysWhatHappened) {
   EXPECT_EQ(missing.nStatus, 2);
   EXPECT_NE(missing.strErr.find("does not exist"), std::string::npos) << missing.strErr;
 
-  const SToolRun failed = RunTool({"convert", strModern, "-o", dir / "no" + "/such/folder.mzML"});
+  // The folders of the output are made; a file where one of them should be fails the conversion.
+  std::ofstream(dir / "file").put('x');
+  const SToolRun failed = RunTool({"convert", strModern, "-o", dir / "file" + "/folder/run.mzML"});
   EXPECT_EQ(failed.nStatus, 1);
+  EXPECT_NE(failed.strErr.find("cannot create the folder"), std::string::npos) << failed.strErr;
+}
+
+// The file's name gives the format and its folders are made; a name that contradicts --format,
+// or states none, is a bad command line that says what to type, and nothing is written.
+TEST(PelidorConvert, OutputNameGivesTheFormat) {
+  ZENIT::TEST::CTempDir dir;
+  const std::string strModern = std::string(PELIDOR_FIXTURES_DIR) + "/modern.d";
+  const SToolRun mgf = RunTool({"convert", strModern, "-o", dir / "new/dir/run.mgf"});
+  EXPECT_EQ(mgf.nStatus, 0) << mgf.strErr;
+  std::ostringstream text;
+  text << std::ifstream(dir / "new/dir/run.mgf").rdbuf();
+  EXPECT_TRUE(text.str().starts_with("BEGIN IONS\nTITLE=modern.")) << "not MGF";
+
+  const SToolRun contradiction = RunTool({"convert", strModern, "-o", dir / "run.mzML", "--format", "mgf"});
+  EXPECT_EQ(contradiction.nStatus, 64);
+  EXPECT_EQ(contradiction.strErr, "pelidor convert: -o " + dir / "run.mzML" + " names an mzML file but --format is mgf: give -o " +
+                                      dir / "run.mgf" + ", or leave out --format (see 'pelidor convert --help')\n");
+  const SToolRun unknown = RunTool({"convert", strModern, "-o", dir / "x.txt"});
+  EXPECT_EQ(unknown.nStatus, 64);
+  EXPECT_NE(unknown.strErr.find("give -o " + dir / "x.mzML"), std::string::npos) << unknown.strErr;
+  EXPECT_FALSE(std::filesystem::exists(dir / "run.mzML"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "x.txt"));
 }
 
 // A selection or filter that cannot be read is a bad command line, on one line naming the value;

@@ -2,8 +2,11 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <string_view>
+
+#include "export/StoredNumberText.h"
 
 namespace ZENIT::PELIDOR {
 
@@ -18,6 +21,14 @@ void AppendDoubleText(std::string& strOut, double dValue) {
 std::string DoubleText(double dValue) {
   std::string strText;
   AppendDoubleText(strText, dValue);
+  return strText;
+}
+
+std::string StoredFloatText(double dValue) {
+  if (!std::isfinite(dValue)) return DoubleText(dValue);
+  char szBuffer[EXPORT::STORED_FLOAT_CHARS_MAX];
+  std::string strText(szBuffer, EXPORT::StoredFloatChars(szBuffer, dValue));
+  if (strText.find_first_of(".eE") == std::string::npos) strText += ".0";
   return strText;
 }
 

@@ -64,17 +64,21 @@ int RunSpectra(const std::vector<std::string>& vecArgs, std::ostream& out, std::
     json.Finish();
   } else {
     out << "scan\tms_level\tretention_time\tprecursors\tpoints\ttic\tbase_peak_mz\tbase_peak_intensity\n";
-    ListSpectra(strPath, run, [&out](const SSpectrumRow& row) {
+    // Precursors and a line spectrum's base peak are stored as floats; times, totals and
+    // profile masses are computed.
+    const bool bLine = run.nMode == QUERY::QUERY_MODE_LINE;
+    auto peakText = [bLine](double dValue) { return bLine ? StoredFloatText(dValue) : DoubleText(dValue); };
+    ListSpectra(strPath, run, [&out, &peakText](const SSpectrumRow& row) {
       std::string strPrecursors;
       for (double dPrecursor : row.vecPrecursors) {
         if (!strPrecursors.empty()) strPrecursors += ',';
-        strPrecursors += DoubleText(dPrecursor);
+        strPrecursors += StoredFloatText(dPrecursor);
       }
       const bool bPeak = row.summary.nPoints > 0;
       out << std::to_string(row.Scan()) + '\t' + std::to_string(row.nMsLevel) + '\t' + DoubleText(row.dRetentionTime) +
                  '\t' + strPrecursors + '\t' + std::to_string(row.summary.nPoints) + '\t' +
-                 DoubleText(row.summary.dTotalIonCurrent) + '\t' + (bPeak ? DoubleText(row.summary.dBasePeakMz) : "") +
-                 '\t' + (bPeak ? DoubleText(row.summary.dBasePeakIntensity) : "") + '\n';
+                 DoubleText(row.summary.dTotalIonCurrent) + '\t' + (bPeak ? peakText(row.summary.dBasePeakMz) : "") +
+                 '\t' + (bPeak ? peakText(row.summary.dBasePeakIntensity) : "") + '\n';
     });
   }
   out.flush();

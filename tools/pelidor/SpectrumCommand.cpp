@@ -51,7 +51,8 @@ int RunSpectrum(const std::vector<std::string>& vecArgs, std::ostream& out, std:
   }
   std::string strRows = "mz\tintensity\n";
   const size_t nRows = std::min(vecMz.size(), vecIntensity.size());
-  for (size_t i = 0; i < nRows; ++i) strRows += DoubleText(vecMz[i]) + '\t' + DoubleText(vecIntensity[i]) + '\n';
+  for (size_t i = 0; i < nRows; ++i) strRows += bProfile ? DoubleText(vecMz[i]) + '\t' + DoubleText(vecIntensity[i]) + '\n'
+                            : StoredFloatText(vecMz[i]) + '\t' + StoredFloatText(vecIntensity[i]) + '\n';
   out << strRows;
   out.flush();
   return EXIT_OK;

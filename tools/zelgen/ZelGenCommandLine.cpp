@@ -77,10 +77,14 @@ SZelGenOptions ParseCommandLine(const std::vector<std::string>& vecArgs) {
   SZelGenOptions options;
   ZELWRITER::SAnalysisSettings& s = options.settings;
   bool bDirectorySeen = false;
+  bool bSpectraGiven = false;
 
   using FValue = std::function<void(const std::string& strOption, const std::string& strValue)>;
   const std::map<std::string, FValue> mapValued = {
-      {"--spectra", [&](auto& o, auto& v) { options.nSpectra = static_cast<uint32_t>(ParseUnsigned(o, v, 0, 10000000)); }},
+      {"--spectra", [&](auto& o, auto& v) {
+         options.nSpectra = static_cast<uint32_t>(ParseUnsigned(o, v, 0, 10000000));
+         bSpectraGiven = true;
+       }},
       {"--points", [&](auto& o, auto& v) { s.content.nPointsPerProfile = static_cast<uint32_t>(ParseUnsigned(o, v, 1, ZELWRITER::PROFILE_MAX_POINTS)); }},
       {"--points-per-unit", [&](auto& o, auto& v) { s.content.nPointsPerUnit = static_cast<int32_t>(ParseUnsigned(o, v, 1, 1000)); }},
       {"--ms-levels", [&](auto& o, auto& v) { s.content.nMaxMsLevel = static_cast<int>(ParseUnsigned(o, v, 1, 3)); }},
@@ -118,6 +122,8 @@ SZelGenOptions ParseCommandLine(const std::vector<std::string>& vecArgs) {
       {"--compress", [&](auto& o, auto& v) { s.bCompress = ParseChoice<bool>(o, v, {{"on", true}, {"off", false}}); }},
       {"--records", [&](auto& o, auto& v) { s.bOldestRecords = ParseChoice<bool>(o, v, {{"newest", false}, {"oldest", true}}); }},
       {"--sessions", [&](auto& o, auto& v) { options.nSessions = static_cast<uint32_t>(ParseUnsigned(o, v, 1, 100000)); }},
+      {"--peptides", [&](auto&, auto& v) { options.strPeptidesFasta = v; }},
+      {"--truth", [&](auto&, auto& v) { options.strTruthFile = v; }},
       {"--operator", [&](auto&, auto& v) { s.strOperator = v; }},
       {"--sample", [&](auto&, auto& v) { s.strSample = v; }},
       {"--method", [&](auto&, auto& v) { s.strMethod = v; }},
@@ -183,6 +189,14 @@ SZelGenOptions ParseCommandLine(const std::vector<std::string>& vecArgs) {
     throw CUsageError("--live needs the analysis status, which --records oldest does not store");
   if (options.oCrashAfterBlocks && (options.bLive || s.bOldestRecords))
     throw CUsageError("--crash-after writes a running acquisition of its own: not with --live or --records oldest");
+  if (!options.strTruthFile.empty() && options.strPeptidesFasta.empty()) throw CUsageError("--truth goes with --peptides");
+  if (!options.strPeptidesFasta.empty()) {
+    if (options.bLive || options.oCrashAfterBlocks || options.nSessions != 1)
+      throw CUsageError("--peptides writes a finished analysis in one session: not with --live, --crash-after or --sessions");
+    if (bSpectraGiven) throw CUsageError("--peptides writes two spectra per peptide: not with --spectra");
+    // Line spectra only: the peptides' scans have no profile.
+    s.eProfile = EProfileCoding::None;
+  }
   // Formats before 4 hold 32-bit ticks only; refuse before anything is written.
   const double dLastSeconds = s.content.dStartSeconds +
                               options.nSpectra * ZELWRITER::CSyntheticAcquisition::MAX_SCAN_SECONDS;
@@ -216,6 +230,15 @@ Content:
       --operator NAME        operator's user name (default "Dr. Smith")
       --sample NAME          sample name (default "BSA 100 fmol")
       --method NAME          method name (default "Tryptic digest MSn")
+      --peptides FASTA       instead: a run of the tryptic peptides (no missed cleavage,
+                             7 to 25 residues, each once) of the FASTA file's proteins, a full
+                             scan with the precursor's isotope envelope (2+, 3+ above 16
+                             residues) and an MS/MS scan of its b and y ions (1+, monoisotopic,
+                             a few missing) for each, among noise peaks; line spectra only.
+                             (not with --spectra: the peptides set the count)
+      --truth FILE           where --peptides lists the peptide of each MS/MS scan, as TSV
+                             (scan, peptide, protein, charge, precursor_mz)
+                             (default: peptides.tsv in the analysis directory)
 
 Layout:
       --summary-format F     spectrum summary format: 1, 2, 3, 4 (tags 0xBFA00001 to

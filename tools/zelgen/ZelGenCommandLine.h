@@ -24,6 +24,10 @@ struct SZelGenOptions {
   // Set: a running acquisition that stops after the spectra and this many blocks of one more
   // scan (0 to 3), its last session left without directory.
   std::optional<uint32_t> oCrashAfterBlocks;
+  // Set: the spectra are a full scan and an MS/MS scan of each tryptic peptide of the proteins
+  // of this FASTA file, and strTruthFile lists which peptide each MS/MS scan shows.
+  std::string strPeptidesFasta;
+  std::string strTruthFile;  // default: peptides.tsv in the analysis directory
   bool bReplace = false;
   bool bQuiet = false;
   bool bHelp = false;

@@ -28,9 +28,9 @@ def convert(
     paths: str | os.PathLike[str] | Iterable[str | os.PathLike[str]],
     out: str | os.PathLike[str],
     *,
-    format: Literal["mzml", "mgf"] = "mzml",  # noqa: A002 - the command line's own name
-    indexed: bool = False,
-    zlib: bool = True,
+    format: Literal["mzml", "mgf"] | None = None,  # noqa: A002 - the command line's own name
+    indexed: bool = True,
+    zlib: bool = False,
     data: Literal["line", "profile"] | None = None,
     ms_level: int | str | None = None,
     gzip: bool = False,
@@ -43,11 +43,15 @@ def convert(
     min_fraction: float | None = None,
     most_intense: int | None = None,
 ) -> list[Conversion]:
-    """Convert analyses to mzML 1.1.0 (or MGF), exactly as ``pelidor convert`` does.
+    """Convert analyses to indexed mzML 1.1.0 (or MGF), exactly as ``pelidor convert`` does.
 
-    With one analysis ``out`` is the file to write; with several, or when ``out`` is a folder or
-    ends in a separator, each analysis becomes ``<out>/<directory name without .d>.mzML`` (or
-    ``.mgf``). ``indexed`` writes indexedmzML, ``zlib`` compresses the arrays (mzML only);
+    With one analysis ``out`` is the file to write, and its name gives the format (``.mzML``,
+    ``.mgf``, each also with ``.gz``); a name of another format than ``format``, or of none
+    when ``format`` is not given, raises ``ValueError``. With several analyses, or when ``out``
+    is a folder or ends in a separator, each analysis becomes
+    ``<out>/<directory name without .d>.mzML`` (or ``.mgf`` with ``format="mgf"``). Missing
+    folders are made. ``indexed`` (default) writes indexedmzML, ``zlib`` compresses the arrays
+    (default: not compressed, which every search engine reads; mzML only);
     ``data`` chooses the line or the profile spectra (default: the line spectrum where there is
     one, else the profile); ``gzip`` compresses the file;
     ``jobs`` converts that many analyses at once. ``parameters`` (mzML only) gives each spectrum
@@ -74,11 +78,16 @@ def convert(
     if not inputs:
         raise ValueError("no analysis to convert")
     # Options first, then the inputs after "--", so that no path is ever taken for an option.
-    args = [f"--output={os.fspath(out)}", f"--format={format}", f"--jobs={int(jobs)}"]
-    if indexed:
-        args.append("--indexed")
-    if not zlib:
-        args.append("--no-zlib")
+    args = [f"--output={os.fspath(out)}"]
+    if int(jobs) != 1:
+        args.append(f"--jobs={int(jobs)}")
+    if format is not None:
+        args.append(f"--format={format}")
+    # Only a change from the defaults is passed: MGF refuses the options of mzML.
+    if not indexed:
+        args.append("--no-index")
+    if zlib:
+        args.append("--zlib")
     if data is not None:
         if data not in ("line", "profile"):
             raise ValueError(f"data is 'line', 'profile' or None, not {data!r}")

@@ -41,8 +41,9 @@ TEST_P(HostileAnalysisTest, EveryCommandGivesAClearErrorOrABoundedAnswer) {
   const SCase& c = GetParam();
   std::vector<std::string> vecArgs = c.vecArgs;
   vecArgs.insert(vecArgs.begin() + 1, c.strAnalysis);
+  // A name of no format: the case's options choose it (mzML unless they say MGF).
   const std::string strOutput = m_dir / "out";
-  if (vecArgs.front() == "convert") vecArgs.insert(vecArgs.end(), {"-o", strOutput});
+  if (vecArgs.front() == "convert") vecArgs.insert(vecArgs.begin() + 1, {"-o", strOutput, "--format", "mzml"});
   const SRun run = RunTool(vecArgs);
   EXPECT_EQ(run.nStatus, c.nStatus) << run.strOut << run.strErr;
   EXPECT_LT(run.strOut.size(), OUTPUT_BOUND);

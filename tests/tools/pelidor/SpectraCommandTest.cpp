@@ -36,12 +36,14 @@ TEST(SpectraCommand, WritesARowPerSelectedSpectrumInTsvAndJson) {
   for (const SSpectrumRow& row : vecRows) {
     ASSERT_TRUE(std::getline(in, strLine));
     std::string strPrecursors;
-    for (double d : row.vecPrecursors) strPrecursors += (strPrecursors.empty() ? "" : ",") + DoubleText(d);
+    // Precursors and the line spectrum's base peak as the floats they are stored as; computed
+    // values as doubles.
+    for (double d : row.vecPrecursors) strPrecursors += (strPrecursors.empty() ? "" : ",") + StoredFloatText(d);
     EXPECT_EQ(strLine, std::to_string(row.Scan()) + "\t" + std::to_string(row.nMsLevel) + "\t" +
                            DoubleText(row.dRetentionTime) + "\t" + strPrecursors + "\t" +
                            std::to_string(row.summary.nPoints) + "\t" + DoubleText(row.summary.dTotalIonCurrent) +
-                           "\t" + DoubleText(row.summary.dBasePeakMz) + "\t" +
-                           DoubleText(row.summary.dBasePeakIntensity));
+                           "\t" + StoredFloatText(row.summary.dBasePeakMz) + "\t" +
+                           StoredFloatText(row.summary.dBasePeakIntensity));
     EXPECT_EQ(row.vecPrecursors.size(), static_cast<size_t>(row.nMsLevel - 1));
   }
   EXPECT_FALSE(std::getline(in, strLine));

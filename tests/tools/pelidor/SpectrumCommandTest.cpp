@@ -44,9 +44,21 @@ TEST_F(SpectrumCommandTest, LineAndProfileColumnsAsStored) {
   const auto vecLine = Rows(line.strOut);
   ASSERT_EQ(vecLine.size(), written.vecPeaks.size());
   for (size_t i = 0; i < vecLine.size(); ++i) {
-    EXPECT_EQ(vecLine[i].first, written.vecPeaks[i].fMass);
-    EXPECT_EQ(vecLine[i].second, written.vecPeaks[i].fIntensity);
+    // The floats the analysis stores, in their own shortest form.
+    EXPECT_EQ(static_cast<float>(vecLine[i].first), written.vecPeaks[i].fMass);
+    EXPECT_EQ(static_cast<float>(vecLine[i].second), written.vecPeaks[i].fIntensity);
   }
+  // No float needs more than 9 significant digits; a double's text of one shows up to 17.
+  auto significantDigits = [](const std::string& strNumber) {
+    std::string strDigits;
+    for (char c : strNumber.substr(0, strNumber.find_first_of("eE")))
+      if (c >= '0' && c <= '9' && !(c == '0' && strDigits.empty())) strDigits += c;
+    return strDigits.size();
+  };
+  std::istringstream rows(line.strOut);
+  std::string strField;
+  std::getline(rows, strField);  // the header
+  while (rows >> strField) EXPECT_LE(significantDigits(strField), 9u) << strField;
   const SRun profile = RunTool({"spectrum", "--profile", m_strPath, "2"});
   EXPECT_EQ(profile.nStatus, 0);
   const auto vecProfile = Rows(profile.strOut);

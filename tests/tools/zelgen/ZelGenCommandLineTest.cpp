@@ -113,6 +113,11 @@ TEST(ZelGenCommandLine, RefusesWhatItCannotDo) {
       {"--pause-after", "10", "--pause", "3000", "dir"},
       {"--live", "--pause-after", "0", "dir"},
       {"--summary-format", "3", "--start-time", "300000", "dir"},
+      {"--truth", "t.tsv", "dir"},
+      {"--peptides", "p.fasta", "--live", "dir"},
+      {"--peptides", "p.fasta", "--sessions", "2", "dir"},
+      {"--peptides", "p.fasta", "--crash-after", "line", "dir"},
+      {"--peptides", "p.fasta", "-n", "10", "dir"},
   };
   for (const auto& vecArgs : cases) {
     SCOPED_TRACE(testing::PrintToString(vecArgs));
@@ -132,7 +137,8 @@ TEST(ZelGenCommandLine, HelpNeedsNoDirectoryAndNamesEveryOption) {
         "--acquired", "--operator", "--sample", "--method", "--summary-format", "--profile",
         "--precursors", "--items", "--summaries", "--summary-collection", "--directory-version",
         "--vartab-version", "--module-kind", "--compress", "--records", "--sessions", "--live",
-        "--interval", "--per-session", "--pause-after", "--pause", "--force", "--quiet", "--help", "--version"})
+        "--interval", "--per-session", "--pause-after", "--pause", "--force", "--quiet", "--help", "--version",
+        "--peptides", "--truth"})
     EXPECT_NE(strHelp.find(szOption), std::string::npos) << szOption;
 }
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "ZODS-Core/DataStorageService/Tamrel/DataBlockTypes.h"
 #include "tests/platform/TempDir.h"
@@ -59,6 +62,29 @@ TEST(ZelGenRun, LeavesAnExistingAnalysisAloneWithoutForce) {
   EXPECT_EQ(SummaryCount(CWrittenAnalysis(dir / "f.d/analysis.zel")), 2u);
   RunZelGen(ParseCommandLine({"-q", "--force", "-n", "4", "--points", "20", dir / "f.d"}), out);
   EXPECT_EQ(SummaryCount(CWrittenAnalysis(dir / "f.d/analysis.zel")), 4u);
+}
+
+// A full scan and an MS/MS scan per tryptic peptide, and the truth file names the peptide of each
+// MS/MS scan by its scan number (counting from 1).
+TEST(ZelGenRun, PeptidesWriteTwoScansEachAndTheTruth) {
+  CTempDir dir;
+  std::ofstream(dir / "p.fasta") << ">P1 a protein\nLVNELTEFAKTCVADESHAGCEK\n>P2\nSLHTLFGDELCKVASLR\n";
+  std::ostringstream out;
+  RunZelGen(ParseCommandLine({"--peptides", dir / "p.fasta", dir / "p.d"}), out);
+  EXPECT_EQ(out.str(), "finished: " + dir / ("p.d" + SEPARATOR + "analysis.zel") + " with 6 spectra, 3 peptides listed in " +
+                           dir / ("p.d" + SEPARATOR + "peptides.tsv") + "\n");
+  CWrittenAnalysis analysis(dir / "p.d/analysis.zel");
+  analysis.ExpectSound();
+  EXPECT_EQ(SummaryCount(analysis), 6u);
+  std::ifstream truth(dir / "p.d/peptides.tsv");
+  std::vector<std::string> vecLines;
+  for (std::string strLine; std::getline(truth, strLine);) vecLines.push_back(strLine.substr(0, strLine.rfind('\t')));
+  EXPECT_EQ(vecLines, (std::vector<std::string>{"scan\tpeptide\tprotein\tcharge", "2\tLVNELTEFAK\tP1\t2",
+                                                "4\tTCVADESHAGCEK\tP1\t2", "6\tSLHTLFGDELCK\tP2\t2"}));
+
+  std::ofstream(dir / "bad.fasta") << ">P1\nPEPTIDEJ\n";
+  EXPECT_THROW(RunZelGen(ParseCommandLine({"--peptides", dir / "bad.fasta", dir / "b.d"}), out), std::runtime_error);
+  EXPECT_THROW(RunZelGen(ParseCommandLine({"--peptides", dir / "missing.fasta", dir / "m.d"}), out), std::runtime_error);
 }
 
 }  // namespace

@@ -227,8 +227,8 @@ def convert(
     *,
     format: Literal["mzml", "mgf", "parquet"] = "mzml",  # noqa: A002 - the command line's name
     list_file: str | os.PathLike[str] | None = None,
-    indexed: bool = False,
-    zlib: bool = True,
+    indexed: bool = True,
+    zlib: bool = False,
     data: Literal["line", "profile"] | None = None,
     ms_level: int | None = None,
     gzip: bool = False,
@@ -239,7 +239,10 @@ def convert(
     """Convert every analysis under ``roots`` (and those a ``list_file`` names) into ``out``, one
     Dask task per analysis, and write ``manifest.parquet`` and ``manifest.csv`` there.
 
-    Options are those of :func:`pelidor.convert`; for Parquet ``data`` chooses the kind of the
+    ``out`` is a folder that receives a file per analysis named with the format's extension, so
+    a name of a file format (``.mzML``, ``.mgf``, ``.gz``) is refused rather than made a folder.
+    Options are those of :func:`pelidor.convert` (indexed mzML with uncompressed arrays by
+    default); for Parquet ``data`` chooses the kind of the
     peaks table (line by default) and ``indexed``, ``zlib`` and ``gzip`` do not apply;
     ``parameters`` applies to mzML only.
     ``scheduler`` is a scheduler address or a ``distributed.Client``; by default a LocalCluster
@@ -251,16 +254,24 @@ def convert(
         raise ValueError(f"format is mzml, mgf or parquet, not {format!r}")
     if data not in (None, "line", "profile"):
         raise ValueError(f"data is 'line', 'profile' or None, not {data!r}")
-    if format == "parquet" and (indexed or gzip or not zlib):
-        raise ValueError("indexed, gzip and no zlib apply to mzml and mgf only")
+    if format == "parquet" and (gzip or zlib):
+        raise ValueError("gzip and zlib apply to mzml and mgf only")
+    if format != "mzml" and (zlib or not indexed):
+        raise ValueError("zlib and indexed apply to mzml only")
+    if os.fspath(out).lower().rstrip("/\\").endswith((".mzml", ".mgf", ".gz")):
+        name = os.fspath(out)
+        raise ValueError(f"out is the folder the files go into, not a file: give a folder name such as "
+                         f"{os.path.splitext(name.rstrip('/' + os.sep))[0] or 'converted'}/ (files are named <analysis>{EXTENSIONS[format]})")
     if parameters and format != "mzml":
         raise ValueError("parameters applies to mzml only")
     if ms_level is not None and int(ms_level) < (2 if format == "mgf" else 1):
         raise ValueError(f"ms_level {ms_level} leaves nothing to write in {format}")
     out = os.path.abspath(os.fspath(out))
     options: dict[str, Any] = {"format": format, "data": data, "ms_level": ms_level}
-    if format != "parquet":
+    if format == "mzml":
         options.update(indexed=indexed, zlib=zlib, gzip=gzip)
+    elif format == "mgf":
+        options.update(gzip=gzip)
     # Named only when asked for, so that the options of earlier runs' manifests still match.
     if parameters:
         options["parameters"] = True

@@ -37,8 +37,10 @@ def _parser() -> argparse.ArgumentParser:
     common(convert)
     convert.add_argument("-o", "--output", required=True, metavar="OUT", help="output folder")
     convert.add_argument("--format", choices=["mzml", "mgf", "parquet"], default="mzml", help="output format (default mzml)")
-    convert.add_argument("--indexed", action="store_true", help="indexedmzML (mzml)")
-    convert.add_argument("--no-zlib", action="store_true", help="arrays not compressed (mzml)")
+    convert.add_argument("--indexed", action="store_true", help="indexedmzML (mzml; the default)")
+    convert.add_argument("--no-index", action="store_true", help="plain mzML without the offset index (mzml)")
+    convert.add_argument("--zlib", action="store_true", help="zlib-compress the arrays (mzml; default: not compressed)")
+    convert.add_argument("--no-zlib", action="store_true", help="arrays not compressed (mzml; the default)")
     data = convert.add_mutually_exclusive_group()
     data.add_argument("--line", dest="data", action="store_const", const="line", help="line spectra")
     data.add_argument("--profile", dest="data", action="store_const", const="profile", help="profile spectra")
@@ -69,8 +71,8 @@ def main(argv: Sequence[str] | None = None) -> int:
             if args.ms_level is not None and args.ms_level < 1:
                 parser.error("--ms-level is 1 or more")
             result = batch.convert(
-                args.roots, args.output, format=args.format, list_file=args.list_file, indexed=args.indexed,
-                zlib=not args.no_zlib, data=args.data, ms_level=args.ms_level, gzip=args.gzip,
+                args.roots, args.output, format=args.format, list_file=args.list_file, indexed=not args.no_index,
+                zlib=args.zlib and not args.no_zlib, data=args.data, ms_level=args.ms_level, gzip=args.gzip,
                 parameters=args.parameters, scheduler=args.scheduler, progress=progress)
         else:
             result = batch.catalog(args.roots, args.output, list_file=args.list_file, kind=args.kind,

@@ -1,0 +1,31 @@
+#include "export/StoredNumberText.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace ZENIT::EXPORT {
+
+char* StoredFloatChars(char* pBuffer, double dValue) {
+  char* const pEnd = pBuffer + STORED_FLOAT_CHARS_MAX;
+  // A double beyond a float's range would become an infinity.
+  const bool bFloat = std::abs(dValue) <= static_cast<double>(std::numeric_limits<float>::max()) &&
+                      static_cast<double>(static_cast<float>(dValue)) == dValue;
+  const auto result = bFloat ? std::to_chars(pBuffer, pEnd, static_cast<float>(dValue)) : std::to_chars(pBuffer, pEnd, dValue);
+  return result.ptr;
+}
+
+void AppendStoredFloat(std::string& strOut, double dValue) {
+  if (std::isnan(dValue)) {
+    strOut += "NaN";
+    return;
+  }
+  if (std::isinf(dValue)) {
+    strOut += dValue > 0 ? "INF" : "-INF";
+    return;
+  }
+  char szBuffer[STORED_FLOAT_CHARS_MAX];
+  strOut.append(szBuffer, StoredFloatChars(szBuffer, dValue));
+}
+
+}  // namespace ZENIT::EXPORT
