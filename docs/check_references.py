@@ -1,7 +1,7 @@
 """Checks the built site against what it documents, so a reference cannot fall behind.
 
 - every command that ``pelidor --help`` lists has its section in the command-line reference,
-  and every option its own ``--help`` names appears there;
+  and every option its own ``--help`` names appears there; so does every option of ``zelgen``;
 - every public name of the ``pelidor`` package (``dir(pelidor)`` without modules and typing
   helpers, and the public methods and properties of its classes) has its entry in the Python
   reference;
@@ -10,8 +10,8 @@
 - every tutorial shows the plots its cells draw, as image files beside the page.
 
 The lists are read afresh here (from the programs, the imported package and the IDL's text),
-not from what made the pages. Usage: python check_references.py HTML_DIR (PELIDOR_CLI names the
-program). Prints what is missing and exits 1, or a summary line.
+not from what made the pages. Usage: python check_references.py HTML_DIR (PELIDOR_CLI and
+PELIDOR_ZELGEN name the programs). Prints what is missing and exits 1, or a summary line.
 """
 
 from __future__ import annotations
@@ -66,6 +66,15 @@ def cli_missing(page: Page, program: str) -> list[str]:
             section = page.text.split(f"pelidor {command}", 1)[-1]
             if option not in section:
                 missing.append(f"command {command}: option {option}")
+    # zelgen's help is the page's last section; its usage line starts it.
+    zelgen = os.environ.get("PELIDOR_ZELGEN", str(ROOT / "build/release/tools/zelgen/zelgen"))
+    if "cli-zelgen" not in page.ids or "Usage: zelgen" not in page.text:
+        missing.append("zelgen: no section")
+    else:
+        section = page.text.split("Usage: zelgen", 1)[1]
+        for option in sorted(set(re.findall(r"(?<![\w-])--[a-z][\w-]*", help_of(zelgen)))):
+            if option not in section:
+                missing.append(f"zelgen: option {option}")
     return missing
 
 

@@ -51,6 +51,10 @@ def test_the_site_as_built_is_complete() -> None:
         ("reference/cli.html", r'id="cli-xic"', "", "command xic: no section"),
         # An option of a command that its section no longer shows.
         ("reference/cli.html", r"--most-intense", "--most", "command convert: option --most-intense"),
+        # An option of zelgen that its section no longer shows.
+        ("reference/cli.html", r"--peptides", "--pep", "zelgen: option --peptides"),
+        # zelgen's section left out.
+        ("reference/cli.html", r'id="cli-zelgen"', "", "zelgen: no section"),
         # An automation member without its entry.
         ("reference/automation.html", r'id="automation-imsspectrum-getxyvalues"', "",
          "IMSSpectrum.GetXYValues"),
