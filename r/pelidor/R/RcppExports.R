@@ -53,3 +53,7 @@
     .Call(`_pelidor_ReadAllThroughAccess`, path, mode)
 }
 
+.count <- function(xp) {
+    .Call(`_pelidor_Count`, xp)
+}
+

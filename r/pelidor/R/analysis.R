@@ -26,14 +26,14 @@ closeAnalysis <- function(x) {
     invisible(NULL)
 }
 
-length.pelidor_analysis <- function(x) analysisHeader(x)$spectra
+length.pelidor_analysis <- function(x) .count(x$ptr)
 
 print.pelidor_analysis <- function(x, ...) {
     if (!.isOpen(x$ptr)) {
         cat("<closed Pelidor analysis ", x$path, ">\n", sep = "")
         return(invisible(x))
     }
-    h <- analysisHeader(x)
+    h <- suppressWarnings(analysisHeader(x))
     cat("<Pelidor analysis ", h$name, ">\n", sep = "")
     cat("  sample:   ", h$sample, "\n", sep = "")
     cat("  method:   ", h$method, "\n", sep = "")
@@ -46,6 +46,10 @@ print.pelidor_analysis <- function(x, ...) {
 analysisHeader <- function(x) {
     a <- .analysisOf(x)
     h <- .header(a$ptr)
+    for (w in h$warnings)
+        warning(structure(class = c("pelidor_warning", "warning", "condition"),
+                          list(message = w, call = NULL, path = h$path)))
+    h$warnings <- NULL
     h$acquired <- as.POSIXct(h$acquired, origin = "1970-01-01", tz = "UTC")
     h
 }
@@ -69,7 +73,7 @@ spectraIndex <- function(x, profile = FALSE) {
 
 peaks <- function(x, i = NULL, profile = FALSE, threads = 0L) {
     a <- .analysisOf(x)
-    n <- analysisHeader(a)$spectra
+    n <- length(a)
     one <- !is.null(i) && length(i) == 1L
     if (is.null(i)) i <- seq_len(n)
     if (!is.numeric(i) || anyNA(i) || any(i != trunc(i)))
@@ -88,6 +92,6 @@ spectraInfo <- function(x) {
 
 precursorList <- function(x, i = NULL) {
     a <- .analysisOf(x)
-    if (is.null(i)) i <- seq_len(analysisHeader(a)$spectra)
+    if (is.null(i)) i <- seq_len(length(a))
     .precursors(a$ptr, as.integer(i))
 }

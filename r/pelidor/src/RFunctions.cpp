@@ -139,14 +139,28 @@ Rcpp::List Header(SEXP xp) {
     }
     std::sort(vecLevels.begin(), vecLevels.end());
     const bool bRunning = PELIDOR::ReadAcquisitionState(analysis.Path()) == PELIDOR::EAcquisitionState::Running;
+    // A field the file cannot give (a missing record) is NA with the access layer's message as a
+    // warning: the rest of the header is still worth having.
+    std::vector<std::string> vecWarnings;
+    auto field = [&](const char* pszField, std::string (CORVANEACCESS::IAnalysis::*pfnGet)()) -> Rcpp::CharacterVector {
+      try {
+        return Rcpp::CharacterVector::create(Utf8(PLATFORM::AnsiToUtf8((access.*pfnGet)())));
+      } catch (const CORVANEACCESS::RIXOBaseException& e) {
+        vecWarnings.push_back(std::string(pszField) + ": " + e.GetErrorMessage());
+        return Rcpp::CharacterVector::create(NA_STRING);
+      }
+    };
+    Rcpp::CharacterVector operatorName = field("operator", &CORVANEACCESS::IAnalysis::GetOperatorName);
+    Rcpp::CharacterVector sample = field("sample", &CORVANEACCESS::IAnalysis::GetSampleName);
+    Rcpp::CharacterVector method = field("method", &CORVANEACCESS::IAnalysis::GetMethodName);
+    Rcpp::CharacterVector warnings(vecWarnings.size());
+    for (size_t n = 0; n < vecWarnings.size(); ++n) warnings[static_cast<R_xlen_t>(n)] = Utf8(vecWarnings[n]);
     return Rcpp::List::create(
         Rcpp::Named("path") = Utf8(analysis.Path()), Rcpp::Named("name") = Utf8(access.GetAnalysisName()),
-        Rcpp::Named("operator") = Utf8(PLATFORM::AnsiToUtf8(access.GetOperatorName())),
-        Rcpp::Named("sample") = Utf8(PLATFORM::AnsiToUtf8(access.GetSampleName())),
-        Rcpp::Named("method") = Utf8(PLATFORM::AnsiToUtf8(access.GetMethodName())),
+        Rcpp::Named("operator") = operatorName, Rcpp::Named("sample") = sample, Rcpp::Named("method") = method,
         Rcpp::Named("acquired") = dSeconds, Rcpp::Named("zone") = nZone,
         Rcpp::Named("spectra") = analysis.Count(), Rcpp::Named("msLevels") = Rcpp::wrap(vecLevels),
-        Rcpp::Named("state") = bRunning ? "running" : "finished");
+        Rcpp::Named("state") = bRunning ? "running" : "finished", Rcpp::Named("warnings") = warnings);
   });
 }
 
@@ -352,4 +366,9 @@ double ReadAllThroughAccess(const std::string& path, const std::string& mode) {
     }
     return dPoints;
   });
+}
+
+// [[Rcpp::export(.count)]]
+int Count(SEXP xp) {
+  return Guarded([&] { return Open(xp).Count(); });
 }

@@ -179,6 +179,17 @@ BEGIN_RCPP
     return rcpp_result_gen;
 END_RCPP
 }
+// Count
+int Count(SEXP xp);
+RcppExport SEXP _pelidor_Count(SEXP xpSEXP) {
+BEGIN_RCPP
+    Rcpp::RObject rcpp_result_gen;
+    Rcpp::RNGScope rcpp_rngScope_gen;
+    Rcpp::traits::input_parameter< SEXP >::type xp(xpSEXP);
+    rcpp_result_gen = Rcpp::wrap(Count(xp));
+    return rcpp_result_gen;
+END_RCPP
+}
 
 static const R_CallMethodDef CallEntries[] = {
     {"_pelidor_Open", (DL_FUNC) &_pelidor_Open, 1},
@@ -194,6 +205,7 @@ static const R_CallMethodDef CallEntries[] = {
     {"_pelidor_Xic", (DL_FUNC) &_pelidor_Xic, 16},
     {"_pelidor_Verify", (DL_FUNC) &_pelidor_Verify, 1},
     {"_pelidor_ReadAllThroughAccess", (DL_FUNC) &_pelidor_ReadAllThroughAccess, 2},
+    {"_pelidor_Count", (DL_FUNC) &_pelidor_Count, 1},
     {NULL, NULL, 0}
 };
 
