@@ -1,16 +1,17 @@
 # A read-only backend: the spectrum index of every analysis in spectraData, the peaks read from
-# the files on demand by the pelidor package. Which kind of data a spectrum's peaks are (line or
-# profile) is its column pelidorMode, chosen at backendInitialize, so backends of both kinds
-# merge and subset like any other.
+# the files on demand by the pelidor package through dataStorage (the analysis) and scanIndex
+# (the spectrum in it), the only columns it needs. Which kind of data the peaks are, line or
+# profile, is chosen at backendInitialize for the whole backend.
 setClass("MsBackendPelidor",
          contains = "MsBackendDataFrame",
-         prototype = prototype(version = "0.1", readonly = TRUE))
-
-.MODE_COLUMN <- "pelidorMode"
+         slots = c(profile = "logical"),
+         prototype = prototype(version = "0.1", readonly = TRUE, profile = FALSE))
 
 setValidity("MsBackendPelidor", function(object) {
+    if (length(object@profile) != 1L || is.na(object@profile))
+        return("the slot profile is TRUE or FALSE")
     cn <- colnames(object@spectraData)
-    missing <- setdiff(c("dataStorage", "scanIndex", .MODE_COLUMN), cn)
+    missing <- setdiff(c("dataStorage", "scanIndex"), cn)
     if (nrow(object@spectraData) && length(missing))
         return(paste0("spectraData lacks the column(s) ", paste(missing, collapse = ", ")))
     TRUE
@@ -28,8 +29,7 @@ MsBackendPelidor <- function() new("MsBackendPelidor")
               acquisitionNum = info$index, scanIndex = info$index,
               dataStorage = rep(file, n), dataOrigin = rep(file, n),
               centroided = rep(!profile, n), polarity = info$polarity,
-              precursorMz = info$precursorMz,
-              pelidorMode = rep(if (profile) "profile" else "line", n))
+              precursorMz = info$precursorMz)
 }
 
 setMethod("backendInitialize", "MsBackendPelidor",
@@ -41,8 +41,12 @@ setMethod("backendInitialize", "MsBackendPelidor",
     if (!is.logical(profile) || length(profile) != 1L || is.na(profile))
         stop("profile is TRUE or FALSE", call. = FALSE)
     files <- normalizePath(files, mustWork = FALSE)
-    parts <- bplapply(files, .pelidorHeader, profile = profile, BPPARAM = BPPARAM)
+    # In series the index is read here, so a bad file is pelidor's own classed condition; in
+    # parallel BiocParallel wraps it into its bperror, naming the file all the same.
+    parts <- if (is(BPPARAM, "SerialParam")) lapply(files, .pelidorHeader, profile = profile)
+             else bplapply(files, .pelidorHeader, profile = profile, BPPARAM = BPPARAM)
     object@spectraData <- do.call(rbind, parts)
+    object@profile <- profile
     validObject(object)
     object
 })
@@ -57,12 +61,24 @@ setMethod("show", "MsBackendPelidor", function(object) {
     }
 })
 
-# The peaks of the spectra of one analysis, for one kind of data, in the order asked.
-.readPeaks <- function(file, index, mode) {
+# The peaks of the spectra of one analysis, in the order asked.
+.readPeaks <- function(file, index, profile) {
     a <- openAnalysis(file)
     on.exit(closeAnalysis(a))
-    peaks(a, index, profile = identical(mode, "profile"))
+    res <- readPeaks(a, index, profile = profile)
+    if (length(index) == 1L) list(res) else res
 }
+
+# Backends of one kind of data merge as any MsBackendDataFrame does; line and profile spectra
+# would need a kind per spectrum, which they do not keep.
+setMethod("backendMerge", "MsBackendPelidor", function(object, ...) {
+    all <- c(list(object), list(...))
+    kinds <- unique(vapply(all, function(b) if (is(b, "MsBackendPelidor")) b@profile else NA, logical(1L)))
+    if (length(kinds) > 1L)
+        stop("MsBackendPelidor merges backends of line spectra or of profile spectra, not both",
+             call. = FALSE)
+    callNextMethod()
+})
 
 setMethod("peaksData", "MsBackendPelidor",
           function(object, columns = peaksVariables(object)) {
@@ -71,14 +87,11 @@ setMethod("peaksData", "MsBackendPelidor",
         stop("peaksData of MsBackendPelidor has the columns \"mz\" and \"intensity\"",
              call. = FALSE)
     sd <- object@spectraData
-    # One read per analysis and kind of data: the spectra of a file are decoded together, on
-    # every core, then put back in the backend's order.
-    group <- factor(paste(sd$pelidorMode, sd$dataStorage, sep = "\r"))
+    # One read per analysis: the spectra of a file are decoded together, on every core, then
+    # put back in the backend's order.
     res <- vector("list", nrow(sd))
-    for (g in split(seq_len(nrow(sd)), group)) {
-        first <- g[1L]
-        res[g] <- .readPeaks(sd$dataStorage[first], sd$scanIndex[g], sd$pelidorMode[first])
-    }
+    for (g in split(seq_len(nrow(sd)), factor(sd$dataStorage, levels = unique(sd$dataStorage))))
+        res[g] <- .readPeaks(sd$dataStorage[g[1L]], sd$scanIndex[g], object@profile)
     if (!identical(columns, c("mz", "intensity")))
         res <- lapply(res, function(p) p[, columns, drop = FALSE])
     res
@@ -137,7 +150,7 @@ setReplaceMethod("spectraData", "MsBackendPelidor", function(object, value) {
 })
 
 setReplaceMethod("$", "MsBackendPelidor", function(x, name, value) {
-    if (name %in% c("mz", "intensity", .MODE_COLUMN, "dataStorage", "scanIndex"))
+    if (name %in% c("mz", "intensity", "dataStorage", "scanIndex"))
         stop("MsBackendPelidor is read-only: '", name, "' cannot be replaced", call. = FALSE)
     if (length(value) != 1L && length(value) != length(x))
         stop("value has length 1 or ", length(x), call. = FALSE)

@@ -71,7 +71,7 @@ spectraIndex <- function(x, profile = FALSE) {
                hasLine = t$hasLine, hasProfile = t$hasProfile)
 }
 
-peaks <- function(x, i = NULL, profile = FALSE, threads = 0L) {
+readPeaks <- function(x, i = NULL, profile = FALSE, threads = 0L) {
     a <- .analysisOf(x)
     n <- length(a)
     one <- !is.null(i) && length(i) == 1L

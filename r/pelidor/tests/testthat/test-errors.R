@@ -3,7 +3,7 @@
 childOpen <- function(path) {
     code <- sprintf(paste0(
         'library(pelidor); r <- tryCatch({a <- openAnalysis(%s); invisible(spectraIndex(a)); ',
-        'invisible(peaks(a)); invisible(peaks(a, profile = TRUE)); "opened"}, ',
+        'invisible(readPeaks(a)); invisible(readPeaks(a, profile = TRUE)); "opened"}, ',
         'pelidor_error = function(e) paste(c(class(e)[1L], conditionMessage(e)), collapse = "\\t")); ',
         'cat(r, "\\n", sep = "")'), deparse(path))
     out <- suppressWarnings(system2(file.path(R.home("bin"), "Rscript"), c("-e", shQuote(code)),

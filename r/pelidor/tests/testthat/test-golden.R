@@ -21,8 +21,8 @@ test_that("every golden analysis equals its expected dump", {
         expect_identical(h$msLevels, sort(unique(vapply(exp$spectra, function(s) s$msms_level + 1L, integer(1L)))))
 
         idx <- spectraIndex(a)
-        line <- peaks(a)
-        profile <- peaks(a, profile = TRUE)
+        line <- readPeaks(a)
+        profile <- readPeaks(a, profile = TRUE)
         prec <- precursorList(a)
         for (k in seq_along(exp$spectra)) {
             s <- exp$spectra[[k]]
@@ -44,7 +44,7 @@ test_that("every golden analysis equals its expected dump", {
                                  label = paste(what, kind))
             }
             # One spectrum read alone (through the open analysis) equals the same read in a batch.
-            expect_identical(peaks(a, k), line[[k]], label = what)
+            expect_identical(readPeaks(a, k), line[[k]], label = what)
         }
         closeAnalysis(a)
     }
@@ -54,7 +54,7 @@ test_that("the index sums each spectrum's arrays of the kind asked", {
     a <- openAnalysis(golden("modern.d"))
     for (profile in c(FALSE, TRUE)) {
         idx <- spectraIndex(a, profile = profile)
-        pk <- peaks(a, profile = profile)
+        pk <- readPeaks(a, profile = profile)
         expect_identical(idx$tic, vapply(pk, function(p) sum(p[, 2L]), numeric(1L)))
         empty <- vapply(pk, nrow, integer(1L)) == 0L
         expect_true(all(is.na(idx$basePeakMz[empty])))
@@ -65,13 +65,13 @@ test_that("the index sums each spectrum's arrays of the kind asked", {
 
 test_that("peaks takes one spectrum, many, in any order, and refuses an index it lacks", {
     a <- openAnalysis(golden("modern.d"))
-    all <- peaks(a)
-    expect_true(is.matrix(peaks(a, 2)))
-    expect_identical(peaks(a, c(6, 1, 6)), all[c(6, 1, 6)])
-    expect_identical(peaks(a, integer()), list())
-    for (bad in list(0, 7, -1)) expect_error(peaks(a, bad), class = "pelidor_invalid_argument")
-    expect_error(peaks(a, NA), "whole spectrum indices")
+    all <- readPeaks(a)
+    expect_true(is.matrix(readPeaks(a, 2)))
+    expect_identical(readPeaks(a, c(6, 1, 6)), all[c(6, 1, 6)])
+    expect_identical(readPeaks(a, integer()), list())
+    for (bad in list(0, 7, -1)) expect_error(readPeaks(a, bad), class = "pelidor_invalid_argument")
+    expect_error(readPeaks(a, NA), "whole spectrum indices")
     closeAnalysis(a)
-    expect_error(peaks(a, 1), class = "pelidor_closed")
+    expect_error(readPeaks(a, 1), class = "pelidor_closed")
     expect_output(print(a), "closed")
 })
