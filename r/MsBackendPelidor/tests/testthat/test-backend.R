@@ -51,3 +51,24 @@ test_that("bad files are pelidor's classed errors naming the file", {
     expect_error(backendInitialize(MsBackendPelidor()), "files names")
     expect_error(backendInitialize(MsBackendPelidor(), files = files, profile = NA), "profile")
 })
+
+test_that("polarity is what pelidor dump says each spectrum's parameters record", {
+    # The golden analyses record no polarity; zelgen's analyses alternate it. The test command
+    # names both programs (PELIDOR_CLI, PELIDOR_ZELGEN).
+    cli <- Sys.getenv("PELIDOR_CLI")
+    zelgen <- Sys.getenv("PELIDOR_ZELGEN")
+    skip_if(cli == "" || zelgen == "", "PELIDOR_CLI or PELIDOR_ZELGEN names no program")
+    path <- file.path(tempfile("pelidor-"), "polarity.d")
+    dir.create(dirname(path))
+    expect_identical(system2(zelgen, c("--quiet", "-n", "12", "--points", "50", path)), 0L)
+    dump <- jsonlite::fromJSON(paste(system2(cli, c("dump", path), stdout = TRUE), collapse = "\n"),
+                               simplifyVector = FALSE)
+    want <- vapply(dump$spectra, function(s) {
+        p <- Filter(function(p) p$name == "Ion Polarity", s$parameters)
+        if (!length(p)) -1L else c(Positive = 1L, Negative = 0L)[[p[[1L]]$value]]
+    }, integer(1L))
+    expect_true(all(c(0L, 1L) %in% want))
+    be <- backendInitialize(MsBackendPelidor(), files = path)
+    expect_identical(polarity(be), want)
+    expect_identical(polarity(filterPolarity(Spectra::Spectra(be), 0L)), rep(0L, sum(want == 0L)))
+})
