@@ -61,10 +61,25 @@ setMethod("show", "MsBackendPelidor", function(object) {
     }
 })
 
+# The analyses peaksData has opened, by path, kept open for the next call: opening reads the
+# file's directories, which costs as much as reading a few hundred peak lists. One opened
+# before its acquisition added the spectra asked for is opened again. R closes them when the
+# session ends.
+.opened <- new.env(parent = emptyenv())
+
+.analysis <- function(file, last) {
+    a <- .opened[[file]]
+    if (is.null(a) || length(a) < last) {
+        if (!is.null(a)) closeAnalysis(a)
+        a <- openAnalysis(file)
+        assign(file, a, envir = .opened)
+    }
+    a
+}
+
 # The peaks of the spectra of one analysis, in the order asked.
 .readPeaks <- function(file, index, profile) {
-    a <- openAnalysis(file)
-    on.exit(closeAnalysis(a))
+    a <- .analysis(file, max(index))
     res <- readPeaks(a, index, profile = profile)
     if (length(index) == 1L) list(res) else res
 }

@@ -48,12 +48,22 @@ int ModeOf(const std::string& strMode) {
   throw QUERY::CQueryError("mode is 'line' or 'profile', not '" + strMode + "'");
 }
 
-Rcpp::NumericMatrix PeakMatrix(const std::vector<double>& vecMz, const std::vector<double>& vecIntensity) {
+// Allocated without Rcpp's zero fill: the arrays are written over it at once, and with profiles
+// the matrices are most of what reading a whole analysis costs.
+SEXP PeakMatrix(const std::vector<double>& vecMz, const std::vector<double>& vecIntensity) {
   const size_t nPoints = vecMz.size();
-  Rcpp::NumericMatrix matrix(static_cast<int>(nPoints), 2);
-  std::copy(vecMz.begin(), vecMz.end(), matrix.begin());
-  std::copy(vecIntensity.begin(), vecIntensity.end(), matrix.begin() + static_cast<ptrdiff_t>(nPoints));
-  Rcpp::colnames(matrix) = Rcpp::CharacterVector::create("mz", "intensity");
+  Rcpp::Shield<SEXP> matrix(Rf_allocMatrix(REALSXP, static_cast<int>(nPoints), 2));
+  double* pValues = REAL(matrix);
+  std::copy(vecMz.begin(), vecMz.end(), pValues);
+  std::copy(vecIntensity.begin(), vecIntensity.end(), pValues + nPoints);
+  // One dimnames list shared by every matrix (R copies an attribute value before changing it),
+  // kept from R's collector for the session.
+  static SEXP dimnames = nullptr;
+  if (dimnames == nullptr) {
+    dimnames = Rcpp::List::create(R_NilValue, Rcpp::CharacterVector::create("mz", "intensity"));
+    R_PreserveObject(dimnames);
+  }
+  Rf_setAttrib(matrix, R_DimNamesSymbol, dimnames);
   return matrix;
 }
 
