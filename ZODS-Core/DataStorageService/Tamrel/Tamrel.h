@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -171,6 +172,13 @@ public:
   // answer is cached per key until RereadSessions; bBuiltByScan says it was just collected from
   // single blocks and found some.
   ZENIT::ZRL::GENERIC::CBinary GetSummaryContainer(const CSearchOptions& key, bool& bBuiltByScan);
+  // The same summaries handed to fn as the cache holds them: their count, and the summaries one
+  // after the other, each as a CBinary (length and bytes), without the magic. No copy is made,
+  // where the answer above copies them all. Without bKeep an answer built now is not cached on a
+  // reading container: a reader that keeps the summaries decoded would hold a million of them
+  // twice. fn runs under the container's locks and must not call the container.
+  void VisitSummaryContainer(const CSearchOptions& key, bool bKeep, bool& bBuiltByScan,
+                             const std::function<void(uint32_t nCount, const ZENIT::ZRL::GENERIC::CBinary& binSummaries)>& fn);
 
   // The key that finds the single summary blocks GetSummaryContainer collects for a summary key:
   // the old types match the key itself; for the others option 3 numbers the spectrum, so any

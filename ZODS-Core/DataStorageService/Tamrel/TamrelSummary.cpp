@@ -69,7 +69,8 @@ CTamrel::CSummaryContainer CTamrel::BuildSummaryContainer(const CSearchOptions& 
   return summaries;
 }
 
-CBinary CTamrel::GetSummaryContainer(const CSearchOptions& key, bool& bBuiltByScan) {
+void CTamrel::VisitSummaryContainer(const CSearchOptions& key, bool bKeep, bool& bBuiltByScan,
+                                   const std::function<void(uint32_t, const CBinary&)>& fn) {
   const CSharedUse use(m_lock);
   const std::lock_guard guard(m_mutexSummaries);
   bBuiltByScan = false;
@@ -78,13 +79,23 @@ CBinary CTamrel::GetSummaryContainer(const CSearchOptions& key, bool& bBuiltBySc
     bool bScanned = false;
     CSummaryContainer built = BuildSummaryContainer(key, bScanned);
     bBuiltByScan = bScanned && built.m_nCount > 0;
+    // A writing container keeps every answer: blocks it adds are taken up into them.
+    if (!bKeep && !IsWritable()) {
+      fn(built.m_nCount, built.m_binData);
+      return;
+    }
     it = m_mapSummaries.emplace(key, std::move(built)).first;
   }
-  const CSummaryContainer& summaries = it->second;
+  fn(it->second.m_nCount, it->second.m_binData);
+}
+
+CBinary CTamrel::GetSummaryContainer(const CSearchOptions& key, bool& bBuiltByScan) {
   CBinary binAnswer;
-  binAnswer.Reserve(8 + summaries.m_binData.GetSize());
-  binAnswer << ZENIT::ZRL::GENERIC::MagicCArray() << summaries.m_nCount;
-  if (!summaries.m_binData.IsEmpty()) binAnswer.Append(summaries.m_binData.GetData(), summaries.m_binData.GetSize());
+  VisitSummaryContainer(key, true, bBuiltByScan, [&](uint32_t nCount, const CBinary& binSummaries) {
+    binAnswer.Reserve(8 + binSummaries.GetSize());
+    binAnswer << ZENIT::ZRL::GENERIC::MagicCArray() << nCount;
+    if (!binSummaries.IsEmpty()) binAnswer.Append(binSummaries.GetData(), binSummaries.GetSize());
+  });
   return binAnswer;
 }
 
