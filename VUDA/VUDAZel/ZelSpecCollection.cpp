@@ -131,23 +131,11 @@ void CZelSpecCollection::BuildIndex() {
   } catch (...) {
     pFormatError = std::current_exception();
   }
-  // Decoded where the container gathers them, and not kept there: a copy of a million summaries
-  // would be held beside the index made of them.
+  // Decoded as the container reads them, and not kept there: a copy of a million summaries would
+  // be held beside the index made of them.
   for (bool bOldBlocks : {false, true}) {
-    bool bBuiltByScan = false;
-    uint32_t nFound = 0;
-    m_spTamrel->VisitSummaryContainer(SummaryKey(bOldBlocks), false, bBuiltByScan,
-                                      [&](uint32_t nCount, const CBinary& binSummaries) {
-      nFound = nCount;
-      if (nCount == 0 || pFormatError) return;
-      CBinaryReader reader(binSummaries);
-      // The count is stored data: trust it only as far as the bytes behind it can hold summaries.
-      m_vecIndex.reserve(std::min<size_t>(nCount, reader.GetRemaining() / CBINARY_COUNT_SIZE));
-      for (uint32_t i = 0; i < nCount; ++i) {
-        CBinary binSummary;
-        reader >> binSummary;
-        AppendSummary(binSummary);
-      }
+    const uint32_t nFound = m_spTamrel->VisitSummaries(SummaryKey(bOldBlocks), false, [&](const CBinary& binSummary) {
+      if (!pFormatError) AppendSummary(binSummary);
     });
     if (nFound == 0) continue;
     m_bSummaryBlocksKnown = true;

@@ -172,13 +172,14 @@ public:
   // answer is cached per key until RereadSessions; bBuiltByScan says it was just collected from
   // single blocks and found some.
   ZENIT::ZRL::GENERIC::CBinary GetSummaryContainer(const CSearchOptions& key, bool& bBuiltByScan);
-  // The same summaries handed to fn as the cache holds them: their count, and the summaries one
-  // after the other, each as a CBinary (length and bytes), without the magic. No copy is made,
-  // where the answer above copies them all. Without bKeep an answer built now is not cached on a
-  // reading container: a reader that keeps the summaries decoded would hold a million of them
-  // twice. fn runs under the container's locks and must not call the container.
-  void VisitSummaryContainer(const CSearchOptions& key, bool bKeep, bool& bBuiltByScan,
-                             const std::function<void(uint32_t nCount, const ZENIT::ZRL::GENERIC::CBinary& binSummaries)>& fn);
+  // The summaries GetSummaryContainer answers with, handed to fnEach one by one in the same
+  // order; returns their count. No copy of them all is made, as the answer above makes one.
+  // Without bKeep, on a reading container, summaries not cached yet go from the blocks straight
+  // to fnEach and are not cached: a reader that keeps them decoded would otherwise hold a million
+  // of them twice, or three times while decoding. fnEach runs under the container's locks and
+  // must not call the container.
+  uint32_t VisitSummaries(const CSearchOptions& key, bool bKeep,
+                          const std::function<void(const ZENIT::ZRL::GENERIC::CBinary& binSummary)>& fnEach);
 
   // The key that finds the single summary blocks GetSummaryContainer collects for a summary key:
   // the old types match the key itself; for the others option 3 numbers the spectrum, so any
@@ -294,7 +295,9 @@ private:
   // The disk must hold the block's bytes, the write session's directory with it and a margin
   // (TAMREL_ERR_DISK_FULL with the bytes needed otherwise).
   void RequireFreeSpace(uint64_t nBlockBytes);
-  CSummaryContainer BuildSummaryContainer(const CSearchOptions& key, bool& bScanned) const;
+  // With pSink, summaries collected from single blocks go to it instead of into the answer.
+  CSummaryContainer BuildSummaryContainer(const CSearchOptions& key, bool& bScanned,
+                                          const std::function<void(const ZENIT::ZRL::GENERIC::CBinary&)>* pSink = nullptr) const;
   // Cached answers that collected single blocks and that a fresh build would give this block
   // take it up.
   void AddToSummaries(int32_t nType, uint32_t nAttributes,
