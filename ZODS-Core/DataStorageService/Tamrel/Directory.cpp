@@ -176,6 +176,7 @@ CTamrel::CDirectory::CDirectory(const CVersionNumber& version) : m_version(versi
 void CTamrel::CDirectory::Clear() {
   m_vecEntries.clear();
   m_tableByID.Clear();
+  m_bIDsAscending = true;
   m_tableExact.Clear();
   m_typeIndex.Clear();
 }
@@ -189,11 +190,30 @@ size_t CTamrel::CDirectory::HashOfEntryKey(uint32_t nIndex) const noexcept {
 }
 
 uint32_t CTamrel::CDirectory::FindByID(uint32_t nUniqueID) const {
+  if (m_bIDsAscending) {
+    const auto it = std::lower_bound(m_vecEntries.begin(), m_vecEntries.end(), nUniqueID,
+                                     [](const DirEntry& entry, uint32_t nID) { return entry.m_nUniqueID < nID; });
+    if (it == m_vecEntries.end() || it->m_nUniqueID != nUniqueID) return CEntryHashTable::NONE;
+    return static_cast<uint32_t>(it - m_vecEntries.begin());
+  }
   return m_tableByID.Find(nUniqueID, [&](uint32_t i) { return m_vecEntries[i].m_nUniqueID == nUniqueID; });
 }
 
 uint32_t CTamrel::CDirectory::FindByKey(const SExactKey& key) const {
   return m_tableExact.Find(SExactKeyHash{}(key), [&](uint32_t i) { return KeyOf(m_vecEntries[i]) == key; });
+}
+
+void CTamrel::CDirectory::IndexIDs() {
+  m_bIDsAscending = false;
+  m_tableByID.Clear();
+  m_tableByID.Reserve(m_vecEntries.size(), [this](uint32_t i) { return HashOfEntryID(i); });
+  for (uint32_t i = 0; i < m_vecEntries.size(); ++i) AssignID(i);
+}
+
+bool CTamrel::CDirectory::AscendsAt(uint32_t nIndex) const noexcept {
+  const uint32_t nID = m_vecEntries[nIndex].m_nUniqueID;
+  return (nIndex == 0 || m_vecEntries[nIndex - 1].m_nUniqueID < nID) &&
+         (nIndex + 1 >= m_vecEntries.size() || nID < m_vecEntries[nIndex + 1].m_nUniqueID);
 }
 
 void CTamrel::CDirectory::AssignID(uint32_t nIndex) {
@@ -211,20 +231,22 @@ void CTamrel::CDirectory::AssignKey(const SExactKey& key, uint32_t nIndex) {
 
 void CTamrel::CDirectory::Reserve(size_t nEntries) {
   m_vecEntries.reserve(nEntries);
-  m_tableByID.Reserve(nEntries, [this](uint32_t i) { return HashOfEntryID(i); });
+  if (!m_bIDsAscending) m_tableByID.Reserve(nEntries, [this](uint32_t i) { return HashOfEntryID(i); });
   m_tableExact.Reserve(nEntries, [this](uint32_t i) { return HashOfEntryKey(i); });
   m_typeIndex.Reserve(nEntries);
 }
 
 void CTamrel::CDirectory::Index(uint32_t nIndex) {
   const DirEntry& entry = m_vecEntries[nIndex];
-  AssignID(nIndex);
+  if (!m_bIDsAscending) AssignID(nIndex);
+  else if (!AscendsAt(nIndex)) IndexIDs();
   AssignKey(KeyOf(entry), nIndex);
   m_typeIndex.Append(entry.m_nType, static_cast<int32_t>(nIndex));
 }
 
 void CTamrel::CDirectory::BuildMaps() {
   m_tableByID.Clear();
+  m_bIDsAscending = true;
   m_tableExact.Clear();
   m_typeIndex.Clear();
   Reserve(m_vecEntries.size());
@@ -326,13 +348,14 @@ bool CTamrel::CDirectory::Change(uint32_t nOldUniqueID, int32_t nType, uint32_t 
   // The tables find a slot through the key its entry holds: out before the entry changes.
   const auto HashOfID = [this](uint32_t i) { return HashOfEntryID(i); };
   const auto HashOfKey = [this](uint32_t i) { return HashOfEntryKey(i); };
-  m_tableByID.Erase(nOldUniqueID, nIndex, HashOfID);
+  if (!m_bIDsAscending) m_tableByID.Erase(nOldUniqueID, nIndex, HashOfID);
   const bool bHeldOldKey = FindByKey(oldKey) == nIndex;
   if (bHeldOldKey) m_tableExact.Erase(SExactKeyHash{}(oldKey), nIndex, HashOfKey);
 
   entry.Set(nType, nNewUniqueID, nAttributes, arrOptions, nSpace);
 
-  AssignID(nIndex);
+  if (!m_bIDsAscending) AssignID(nIndex);
+  else if (!AscendsAt(nIndex)) IndexIDs();
   if (bHeldOldKey) {
     // The old key now belongs to the last other entry that carries it, if any.
     for (size_t i = m_vecEntries.size(); i-- > 0;) {

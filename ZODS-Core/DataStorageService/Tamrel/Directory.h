@@ -134,6 +134,10 @@ private:
   uint32_t FindByID(uint32_t nUniqueID) const;
   uint32_t FindByKey(const SExactKey& key) const;
   void AssignID(uint32_t nIndex);
+  // Leaves the search of sorted IDs for the table, which then holds every entry.
+  void IndexIDs();
+  // Whether the entry's ID lies between its neighbours', as sorted IDs need.
+  bool AscendsAt(uint32_t nIndex) const noexcept;
   void AssignKey(const SExactKey& key, uint32_t nIndex);
   size_t HashOfEntryID(uint32_t nIndex) const noexcept;
   size_t HashOfEntryKey(uint32_t nIndex) const noexcept;
@@ -141,7 +145,11 @@ private:
   void WriteBlock(CSession& session, ZENIT::ZRL::GENERIC::CBinary& binPayload, uint32_t nPlannedSize);
 
   std::vector<DirEntry> m_vecEntries;
-  CEntryHashTable m_tableByID;     // unique ID -> entry index
+  // Unique ID -> entry index. A writer gives its blocks rising IDs, so the entries of most
+  // directories are sorted by ID and a binary search finds them without the table; it is built
+  // only once an entry breaks that order.
+  bool m_bIDsAscending = true;
+  CEntryHashTable m_tableByID;
   CEntryHashTable m_tableExact;    // exact key -> the last entry added with it
   CTypeIndexList m_typeIndex;
   ZENIT::ZRL::GENERIC::CVersionNumber m_version;

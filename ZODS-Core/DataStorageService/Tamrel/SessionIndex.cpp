@@ -78,16 +78,44 @@ void CTamrel::CSessionIndex::Index(const CSession& session) {
   const uint32_t nSession = static_cast<uint32_t>(m_vecSessions.size());
   m_vecSessions.push_back(&session);
   const CDirectory& directory = session.GetDirectory();
+  SIDRange range{UINT32_MAX, 0};
+  const auto Take = [&](uint32_t nUniqueID) {
+    range = {std::min(range.nFirst, nUniqueID), std::max(range.nLast, nUniqueID)};
+    if (!m_bIDRanges) m_tableByID.Name(nUniqueID, nSession);
+  };
   for (const CDirectory::DirEntry& entry : directory.GetEntries()) {
-    m_tableByID.Name(entry.m_nUniqueID, nSession);
+    Take(entry.m_nUniqueID);
     m_tableByKey.Name(DigestOf(CDirectory::KeyOf(entry)), nSession);
   }
   // The directory's own block is found by its ID too.
-  if (directory.HasOwnBlock()) m_tableByID.Name(directory.GetOwnID(), nSession);
+  if (directory.HasOwnBlock()) Take(directory.GetOwnID());
+  if (!m_bIDRanges) return;
+  const uint32_t nBelow = m_vecIDRanges.empty() ? 0 : m_vecIDRanges.back().nLast;
+  // A session without blocks holds the place of its number with an empty range at the end of
+  // the one before, which the search finds first.
+  if (range.nFirst > range.nLast) range = {nBelow, nBelow};
+  else if (!m_vecIDRanges.empty() && range.nFirst <= nBelow) {
+    IndexIDs();
+    return;
+  }
+  m_vecIDRanges.push_back(range);
+}
+
+void CTamrel::CSessionIndex::IndexIDs() {
+  m_bIDRanges = false;
+  m_vecIDRanges.clear();
+  m_vecIDRanges.shrink_to_fit();
+  for (uint32_t nSession = 0; nSession < m_vecSessions.size(); ++nSession) {
+    const CDirectory& directory = m_vecSessions[nSession]->GetDirectory();
+    for (const CDirectory::DirEntry& entry : directory.GetEntries()) m_tableByID.Name(entry.m_nUniqueID, nSession);
+    if (directory.HasOwnBlock()) m_tableByID.Name(directory.GetOwnID(), nSession);
+  }
 }
 
 void CTamrel::CSessionIndex::Clear() noexcept {
   m_tableByID.Clear();
+  m_bIDRanges = true;
+  m_vecIDRanges.clear();
   m_tableByKey.Clear();
   m_vecSessions.clear();
   m_vecWaiting.clear();
@@ -100,11 +128,25 @@ void CTamrel::CSessionIndex::Changed(const CSession& session, uint32_t nUniqueID
   const auto it = std::find(m_vecSessions.begin(), m_vecSessions.end(), &session);
   if (it == m_vecSessions.end()) return;
   const uint32_t nSession = static_cast<uint32_t>(it - m_vecSessions.begin());
-  m_tableByID.Name(nUniqueID, nSession);
+  if (m_bIDRanges) {
+    // The new ID keeps the ranges apart only between the neighbours' ranges.
+    const bool bFits = (nSession == 0 || m_vecIDRanges[nSession - 1].nLast < nUniqueID) &&
+                       (nSession + 1 >= m_vecIDRanges.size() || nUniqueID < m_vecIDRanges[nSession + 1].nFirst);
+    SIDRange& range = m_vecIDRanges[nSession];
+    if (bFits) range = {std::min(range.nFirst, nUniqueID), std::max(range.nLast, nUniqueID)};
+    else IndexIDs();
+  }
+  if (!m_bIDRanges) m_tableByID.Name(nUniqueID, nSession);
   m_tableByKey.Name(DigestOf(CDirectory::KeyOf(entry)), nSession);
 }
 
 const CTamrel::CSession* CTamrel::CSessionIndex::Find(uint32_t nUniqueID) const noexcept {
+  if (m_bIDRanges) {
+    const auto it = std::lower_bound(m_vecIDRanges.begin(), m_vecIDRanges.end(), nUniqueID,
+                                     [](const SIDRange& range, uint32_t nID) { return range.nLast < nID; });
+    if (it == m_vecIDRanges.end() || nUniqueID < it->nFirst) return nullptr;
+    return m_vecSessions[static_cast<size_t>(it - m_vecIDRanges.begin())];
+  }
   const uint32_t nSession = m_tableByID.Find(nUniqueID);
   return nSession == CNameTable::NONE ? nullptr : m_vecSessions[nSession];
 }

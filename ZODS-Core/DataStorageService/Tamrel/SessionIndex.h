@@ -66,11 +66,21 @@ private:
   };
 
   void Index(const CSession& session);
+  // Puts every indexed session's IDs into the ID table, when their ranges stop answering.
+  void IndexIDs();
 
   std::vector<const CSession*> m_vecWaiting;  // added while there are too few to index
   bool m_bActive = false;
   // The indexed sessions in file order; the tables name them by their place here.
   std::vector<const CSession*> m_vecSessions;
+  // Sessions a writer appends hold rising IDs, each session above the one before: while that
+  // holds, the session of an ID is found by a binary search of the ranges, without the table.
+  struct SIDRange {
+    uint32_t nFirst;
+    uint32_t nLast;
+  };
+  bool m_bIDRanges = true;
+  std::vector<SIDRange> m_vecIDRanges;  // per indexed session, while m_bIDRanges
   CNameTable m_tableByID;
   CNameTable m_tableByKey;
 };
