@@ -11,7 +11,9 @@
 #   SCALE_WORK=DIR        keep the analyses in DIR between runs (default: a temporary folder)
 #   SCALE_SIZES="..."     spectra counts (default "100000 1000000")
 #   SCALE_REPEAT=N        runs per figure (default 3)
-#   SCALE_LIVE=N          spectra of the live acquisition (default 200000; 0 skips it)
+#   SCALE_LIVE=N          spectra of the live acquisition (default 200000; 0 skips it). Long:
+#                         following re-reads every session at each poll, and at 200,000 both
+#                         the writer and the follower take tens of minutes
 #   SCALE_PYTHON=PY       a python whose pelidor package comes from the build (and
 #   SCALE_BASE_PYTHON=PY  the baseline's); without them the Python figures are left out
 set -euo pipefail
@@ -86,12 +88,13 @@ for n in $sizes; do
   floors=()
   for ((r = 0; r < repeat; ++r)); do floors+=("$("$build/bench/pelidor/verify_floor" "$d" | cut -d' ' -f1)"); done
   secs[floor,$n]=$(printf '%s\n' "${floors[@]}" | median)
-  for b in "${builds[@]}"; do
-    [ -n "${py[$b]}" ] || continue
+  # Python figures only when every build measured has its Python.
+  with_python=1
+  for b in "${builds[@]}"; do [ -n "${py[$b]}" ] || with_python=0; done
+  if [ "$with_python" -eq 1 ]; then
     figure python "$n" python -c "$PY_OPEN" "$d"
     cat "$work/err.txt"
-    break
-  done
+  fi
   rows+=("$n:$sz")
 done
 
