@@ -135,26 +135,37 @@ async function runOnce(blob, command, args, options) {
   }
 }
 
-// The text `pelidor dump <folder> [--variables] [--no-arrays]` writes. A file that cannot be
-// opened gives the same {"path", "error"} document the tool writes; lines the tool would write
-// on standard error are in the error thrown when the document is incomplete.
+// The text `pelidor dump <folder> [--variables] [--no-arrays]` writes, byte for byte. A file
+// that cannot be opened gives the tool's {"path", "error"} document; where the tool would end
+// with status 1 (a document cut short by damage) the text is what it wrote, and run() gives
+// its status and error lines too.
 export async function dump(blob, options = {}) {
   const args = [];
   if (options.noArrays) args.push('--no-arrays');
   if (options.variables) args.push('--variables');
-  const result = await runOnce(blob, 'dump', args, options);
-  if (result.status === 1) {
-    const error = new Error(result.err.trim() || 'pelidor dump failed');
-    error.text = result.out;
-    throw error;
-  }
-  return result.out;
+  return (await runOnce(blob, 'dump', args, options)).out;
 }
 
 // Runs a reading command of the tool (info, dump, verify, spectrum, spectra, chromatogram, xic,
 // report) on the file: {status, out, err} as the tool's exit status and output.
 export async function run(blob, command, args = [], options = {}) {
   return runOnce(blob, command, args, options);
+}
+
+// The page `pelidor report <folder>` writes (HTML, self-contained), or an Error with the tool's
+// message when it cannot be made.
+export async function report(blob, options = {}) {
+  const mounted = await mount(blob, options);
+  const output = `/tmp/pelidor-report-${mountCount}.html`;
+  try {
+    const args = options.profiles ? ['--profiles'] : [];
+    const result = mounted.run('report', [...args, '-o', output]);
+    if (result.status !== 0) throw new Error(result.err.trim() || 'pelidor report failed');
+    return mounted.Module.FS.readFile(output, { encoding: 'utf8' });
+  } finally {
+    try { mounted.Module.FS.unlink(output); } catch { /* never written */ }
+    mounted.unmount();
+  }
 }
 
 function parseTsv(text) {

@@ -1,0 +1,21 @@
+// The viewer's worker: the package's reader (inlined above this), reading the File piece by
+// piece through FileReaderSync. Posts progress, the verify verdict and the report page.
+self.onmessage = async (event) => {
+  const { file, name } = event.data;
+  const post = (m) => self.postMessage(m);
+  try {
+    post({ type: 'progress', done: 0, total: 3, text: `Checking ${name}…` });
+    const verified = await run(file, 'verify', [], { name });
+    post({ type: 'verdict', text: verified.out + verified.err });
+    post({ type: 'progress', done: 1, total: 3, text: `Reading the spectra of ${name}…` });
+    const analysis = await open(file, { name });
+    const count = analysis.count;
+    analysis.close();
+    // Profiles (downsampled) only where they cannot take much memory.
+    const html = await report(file, { name, profiles: file.size < 200 * 1048576 });
+    post({ type: 'progress', done: 3, total: 3, text: 'Drawing…' });
+    post({ type: 'report', html, count, verified: verified.status === 0 });
+  } catch (e) {
+    post({ type: 'error', message: `${name}: ${e && e.message ? e.message : String(e)}` });
+  }
+};
