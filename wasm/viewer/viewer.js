@@ -105,5 +105,16 @@
     if (files.length === 0) files.push(...Array.from(e.dataTransfer.files));
     show(files);
   });
-  window.pelidorShow = show;
+  // For programs driving the page: asks the reader in a worker of its own, as the page's views
+  // do, and resolves with its answer.
+  window.pelidorAsk = (question) => new Promise((resolve, reject) => {
+    const asked = new Worker(workerUrl, { type: 'module' });
+    asked.onmessage = (event) => {
+      asked.terminate();
+      if ('error' in event.data) reject(new Error(event.data.error));
+      else resolve(event.data.result);
+    };
+    asked.onerror = (event) => { asked.terminate(); reject(new Error(event.message || 'worker error')); };
+    asked.postMessage({ id: 1, ...question });
+  });
 })();

@@ -1,6 +1,32 @@
 // The viewer's worker: the package's reader (inlined above this), reading the File piece by
 // piece through FileReaderSync. Posts progress, the verify verdict and the report page.
+// A question asked by a program driving the page (its tests): {id, op, file, name, ...}.
+async function answer(m) {
+  switch (m.op) {
+    case 'dump': return dump(m.file, { name: m.name, ...m.options });
+    case 'run': return run(m.file, m.command, m.args, { name: m.name });
+    case 'spectra': {
+      const analysis = await open(m.file, { name: m.name });
+      try {
+        return { count: analysis.count, spectra: m.indices.map((i) => ({ line: analysis.spectrum(i, 'line'), profile: analysis.spectrum(i, 'profile') })),
+                 tic: analysis.chromatogram('tic'), bpc: analysis.chromatogram('bpc'), verify: analysis.verify() };
+      } finally {
+        analysis.close();
+      }
+    }
+    default: throw new Error(`unknown question ${m.op}`);
+  }
+}
+
 self.onmessage = async (event) => {
+  if (event.data.op) {
+    try {
+      self.postMessage({ id: event.data.id, result: await answer(event.data) });
+    } catch (e) {
+      self.postMessage({ id: event.data.id, error: e && e.message ? e.message : String(e), kind: e && e.kind });
+    }
+    return;
+  }
   const { file, name } = event.data;
   const post = (m) => self.postMessage(m);
   try {
