@@ -49,7 +49,7 @@
     progress.hidden = false;
     progress.removeAttribute('value');
     say(`Reading ${found.name} (${(found.file.size / 1048576).toFixed(1)} MB)…`);
-    worker = new Worker(workerUrl, { type: 'module' });
+    worker = new Worker(workerUrl);
     worker.onmessage = (event) => {
       const m = event.data;
       if (m.type === 'progress') {
@@ -108,7 +108,7 @@
   // For programs driving the page: asks the reader in a worker of its own, as the page's views
   // do, and resolves with its answer.
   window.pelidorAsk = (question) => new Promise((resolve, reject) => {
-    const asked = new Worker(workerUrl, { type: 'module' });
+    const asked = new Worker(workerUrl);
     asked.onmessage = (event) => {
       asked.terminate();
       if ('error' in event.data) reject(new Error(event.data.error));
