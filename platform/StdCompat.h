@@ -67,16 +67,31 @@ private:
 using SourceLocation = std::source_location;
 #endif
 
-// std::to_chars(first, last, d): the shortest text that reads back as d, in fixed or scientific
-// notation, whichever std::to_chars picks.
-std::to_chars_result ShortestChars(char* pFirst, char* pLast, double d) noexcept;
-// std::to_chars(first, last, d, std::chars_format::fixed | general, nPrecision).
-std::to_chars_result FixedChars(char* pFirst, char* pLast, double d, int nPrecision) noexcept;
-std::to_chars_result GeneralChars(char* pFirst, char* pLast, double d, int nPrecision) noexcept;
-// std::from_chars(first, last, d) (chars_format::general).
-std::from_chars_result ParseDoubleChars(const char* pFirst, const char* pLast, double& d) noexcept;
+// Our own number texts for a library without the floating-point std::to_chars and
+// std::from_chars (platform/wasm/StdCompat.cpp); the native tests hold them to the standard
+// library's, which the names below call wherever it has them.
+// The shortest text that reads back as d, in fixed or scientific notation as std::to_chars picks.
+std::to_chars_result OwnShortestChars(char* pFirst, char* pLast, double d) noexcept;
+// With a precision: std::chars_format::fixed and general.
+std::to_chars_result OwnFixedChars(char* pFirst, char* pLast, double d, int nPrecision) noexcept;
+std::to_chars_result OwnGeneralChars(char* pFirst, char* pLast, double d, int nPrecision) noexcept;
+// std::from_chars(first, last, d), chars_format::general.
+std::from_chars_result OwnParseDoubleChars(const char* pFirst, const char* pLast, double& d) noexcept;
 
-#if !PELIDOR_OWN_STD_PIECES
+#if PELIDOR_OWN_STD_PIECES
+inline std::to_chars_result ShortestChars(char* pFirst, char* pLast, double d) noexcept {
+  return OwnShortestChars(pFirst, pLast, d);
+}
+inline std::to_chars_result FixedChars(char* pFirst, char* pLast, double d, int nPrecision) noexcept {
+  return OwnFixedChars(pFirst, pLast, d, nPrecision);
+}
+inline std::to_chars_result GeneralChars(char* pFirst, char* pLast, double d, int nPrecision) noexcept {
+  return OwnGeneralChars(pFirst, pLast, d, nPrecision);
+}
+inline std::from_chars_result ParseDoubleChars(const char* pFirst, const char* pLast, double& d) noexcept {
+  return OwnParseDoubleChars(pFirst, pLast, d);
+}
+#else
 inline std::to_chars_result ShortestChars(char* pFirst, char* pLast, double d) noexcept {
   return std::to_chars(pFirst, pLast, d);
 }

@@ -34,7 +34,7 @@ std::to_chars_result Printed(char* pFirst, char* pLast, const char* pszFormat, i
 
 }  // namespace
 
-std::to_chars_result ShortestChars(char* pFirst, char* pLast, double d) noexcept {
+std::to_chars_result OwnShortestChars(char* pFirst, char* pLast, double d) noexcept {
   if (std::isnan(d)) return Copy(pFirst, pLast, std::signbit(d) ? "-nan" : "nan", std::signbit(d) ? 4 : 3);
   if (std::isinf(d)) return Copy(pFirst, pLast, d < 0 ? "-inf" : "inf", d < 0 ? 4 : 3);
   std::string strText;
@@ -83,15 +83,15 @@ std::to_chars_result ShortestChars(char* pFirst, char* pLast, double d) noexcept
 
 // std::to_chars with a precision is printf's %.*f and %.*g in the "C" locale, which the
 // browser's C library always uses.
-std::to_chars_result FixedChars(char* pFirst, char* pLast, double d, int nPrecision) noexcept {
+std::to_chars_result OwnFixedChars(char* pFirst, char* pLast, double d, int nPrecision) noexcept {
   return Printed(pFirst, pLast, "%.*f", nPrecision, d);
 }
 
-std::to_chars_result GeneralChars(char* pFirst, char* pLast, double d, int nPrecision) noexcept {
+std::to_chars_result OwnGeneralChars(char* pFirst, char* pLast, double d, int nPrecision) noexcept {
   return Printed(pFirst, pLast, "%.*g", nPrecision, d);
 }
 
-std::from_chars_result ParseDoubleChars(const char* pFirst, const char* pLast, double& d) noexcept {
+std::from_chars_result OwnParseDoubleChars(const char* pFirst, const char* pLast, double& d) noexcept {
   // std::from_chars takes no white space, no '+' and no hexadecimal form, all of which strtod
   // accepts: those texts end where std::from_chars would stop.
   const char* p = pFirst;
