@@ -75,7 +75,7 @@ std::to_chars_result OwnShortestChars(char* pFirst, char* pLast, double d) noexc
     strText.append(strDigits, 1);
   }
   const int nScientific = nExponent + nDigits - 1;
-  char szExponent[8];
+  char szExponent[16];
   std::snprintf(szExponent, sizeof szExponent, "e%c%02d", nScientific < 0 ? '-' : '+', std::abs(nScientific));
   strText += szExponent;
   return Copy(pFirst, pLast, strText.data(), strText.size());

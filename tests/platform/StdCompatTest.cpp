@@ -41,7 +41,9 @@ const double EDGE_VALUES[] = {
 };
 
 TEST(StdCompatTest, ShortestTextIsTheStandardLibrarysForEdgeValues) {
-  for (double d : EDGE_VALUES) EXPECT_EQ(Text(&Own, d), Standard(d)) << d;
+  for (double d : EDGE_VALUES) {
+    EXPECT_EQ(Text(&Own, d), Standard(d)) << d;
+  }
 }
 
 TEST(StdCompatTest, ShortestTextIsTheStandardLibrarysForRandomDoubles) {
@@ -50,7 +52,9 @@ TEST(StdCompatTest, ShortestTextIsTheStandardLibrarysForRandomDoubles) {
   for (int i = 0; i < 200000; ++i) {
     // Any bit pattern (every exponent), and values of the kind analyses hold.
     const double dBits = std::bit_cast<double>(random());
-    if (std::isfinite(dBits)) ASSERT_EQ(Text(&Own, dBits), Standard(dBits)) << dBits;
+    if (std::isfinite(dBits)) {
+      ASSERT_EQ(Text(&Own, dBits), Standard(dBits)) << dBits;
+    }
     const double dMz = mz(random);
     ASSERT_EQ(Text(&Own, dMz), Standard(dMz)) << dMz;
     const double dFloat = static_cast<double>(static_cast<float>(dMz));
@@ -88,7 +92,9 @@ TEST(StdCompatTest, ParsingStopsWhereTheStandardLibraryStops) {
     const auto standard = std::from_chars(str.data(), str.data() + str.size(), dStd, std::chars_format::general);
     EXPECT_EQ(own.ec, standard.ec) << '"' << str << '"';
     EXPECT_EQ(own.ptr - str.data(), standard.ptr - str.data()) << '"' << str << '"';
-    if (own.ec == std::errc() && !std::isnan(dStd)) EXPECT_EQ(dOwn, dStd) << '"' << str << '"';
+    if (own.ec == std::errc() && !std::isnan(dStd)) {
+      EXPECT_EQ(dOwn, dStd) << '"' << str << '"';
+    }
   }
 }
 
