@@ -91,7 +91,7 @@ test('count, TIC, BPC, arrays and the verify verdict through the worker equal th
 
 test('the page shows an analysis picked as a file: the report views and the verdict', async () => {
   await page.setInputFiles('#pick-file', path.join(golden[0], 'analysis.zel'));
-  await page.waitForFunction(() => window.pelidorLastReport || window.pelidorLastError, null, { timeout: 60000 });
+  await page.waitForFunction(() => window.pelidorLastVerdict || window.pelidorLastError, null, { timeout: 60000 });
   assert.equal(await page.evaluate(() => window.pelidorLastError), undefined);
   assert.match(await page.textContent('#status-text'), /6 spectra/);
   assert.match(await page.textContent('#verdict'), /Result: +clean/);
@@ -106,9 +106,9 @@ test('damaged and hostile files give a clear message, never a hung page', async 
   fs.mkdirSync(damaged, { recursive: true });
   fs.writeFileSync(path.join(damaged, 'analysis.zel'), Buffer.from('no analysis here\n'.repeat(64)));
   for (const folder of [damaged, ...hostile]) {
-    await page.evaluate(() => { delete window.pelidorLastReport; delete window.pelidorLastError; });
+    await page.evaluate(() => { delete window.pelidorLastVerdict; delete window.pelidorLastError; });
     await page.setInputFiles('#pick-file', path.join(folder, 'analysis.zel'));
-    await page.waitForFunction(() => window.pelidorLastReport || window.pelidorLastError, null, { timeout: 60000 });
+    await page.waitForFunction(() => window.pelidorLastVerdict || window.pelidorLastError, null, { timeout: 60000 });
     const text = await page.textContent('#status-text');
     const failed = await page.evaluate(() => window.pelidorLastError !== undefined);
     if (folder === damaged) assert.ok(failed, 'a file that is no analysis is refused');

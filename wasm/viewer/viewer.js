@@ -49,6 +49,7 @@
     progress.hidden = false;
     progress.removeAttribute('value');
     say(`Reading ${found.name} (${(found.file.size / 1048576).toFixed(1)} MB)…`);
+    let count = 0;
     worker = new Worker(workerUrl);
     worker.onmessage = (event) => {
       const m = event.data;
@@ -59,12 +60,14 @@
       } else if (m.type === 'verdict') {
         verdict.hidden = false;
         verdict.textContent = m.text;
+        say(`${found.name}: ${count} spectra.`);
+        window.pelidorLastVerdict = m;
+        finish();
       } else if (m.type === 'report') {
         frame.hidden = false;
         frame.srcdoc = m.html;
-        say(`${found.name}: ${m.count} spectra.`);
+        count = m.count;
         window.pelidorLastReport = m;
-        finish();
       } else if (m.type === 'error') {
         say(m.message, true);
         window.pelidorLastError = m.message;

@@ -30,17 +30,19 @@ self.onmessage = async (event) => {
   const { file, name } = event.data;
   const post = (m) => self.postMessage(m);
   try {
-    post({ type: 'progress', done: 0, total: 3, text: `Checking ${name}…` });
-    const verified = await run(file, 'verify', [], { name });
-    post({ type: 'verdict', text: verified.out + verified.err });
-    post({ type: 'progress', done: 1, total: 3, text: `Reading the spectra of ${name}…` });
+    // The views first, the verdict after them: checking every block of a large file takes as
+    // long as drawing it, and the report's header already says whether the checksums hold.
+    post({ type: 'progress', done: 0, total: 3, text: `Reading the spectra of ${name}…` });
     const analysis = await open(file, { name });
     const count = analysis.count;
     analysis.close();
     // Profiles (downsampled) only where they cannot take much memory.
     const html = await report(file, { name, profiles: file.size < 200 * 1048576 });
-    post({ type: 'progress', done: 3, total: 3, text: 'Drawing…' });
-    post({ type: 'report', html, count, verified: verified.status === 0 });
+    post({ type: 'progress', done: 2, total: 3, text: 'Drawing…' });
+    post({ type: 'report', html, count });
+    post({ type: 'progress', done: 2, total: 3, text: `${name}: ${count} spectra; checking every block…` });
+    const verified = await run(file, 'verify', [], { name });
+    post({ type: 'verdict', text: verified.out + verified.err, ok: verified.status === 0 });
   } catch (e) {
     post({ type: 'error', message: `${name}: ${e && e.message ? e.message : String(e)}` });
   }
