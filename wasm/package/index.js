@@ -14,8 +14,8 @@ function loadModule() {
 
 const isNode = typeof process === 'object' && !!process.versions && !!process.versions.node;
 
-// What WORKERFS reads through: in a worker a Blob, read by FileReaderSync; elsewhere an object
-// with the same size and slice() whose pieces the stand-in reader below understands.
+// What the file system's nodes read through: a size and slice() (as a Blob has) whose pieces
+// read themselves, synchronously.
 class BytesSource {
   constructor(size, readAt) { this.size = size; this.readAt = readAt; }
   slice(start, end) {
@@ -25,13 +25,40 @@ class BytesSource {
   }
 }
 
-if (typeof globalThis.FileReaderSync === 'undefined') {
-  globalThis.FileReaderSync = class {
-    readAsArrayBuffer(piece) {
-      if (typeof piece.read !== 'function') throw new Error('pelidor: a Blob cannot be read here synchronously');
-      return piece.read();
+// A File read through FileReaderSync in pieces of CHUNK bytes, the last few kept: the reader
+// asks for many small ranges, and each FileReaderSync call costs a slice of the Blob and a new
+// buffer, which made a 1 GB file slow to read and left the tab holding garbage far larger than
+// what it reads. Memory stays at CHUNKS_KEPT chunks.
+const CHUNK = 4 << 20;
+const CHUNKS_KEPT = 4;
+
+function chunkedSource(blob) {
+  const reader = new FileReaderSync();
+  const kept = new Map();  // chunk number -> Uint8Array, oldest first
+  const chunk = (n) => {
+    let bytes = kept.get(n);
+    if (bytes) {
+      kept.delete(n);
+    } else {
+      bytes = new Uint8Array(reader.readAsArrayBuffer(blob.slice(n * CHUNK, Math.min(blob.size, (n + 1) * CHUNK))));
+      if (kept.size >= CHUNKS_KEPT) kept.delete(kept.keys().next().value);
     }
+    kept.set(n, bytes);
+    return bytes;
   };
+  return new BytesSource(blob.size, (position, length) => {
+    const out = new Uint8Array(length);
+    for (let done = 0; done < length;) {
+      const at = position + done;
+      const bytes = chunk(Math.floor(at / CHUNK));
+      const from = at % CHUNK;
+      const n = Math.min(length - done, bytes.length - from);
+      if (n <= 0) break;
+      out.set(bytes.subarray(from, from + n), done);
+      done += n;
+    }
+    return out.buffer;
+  });
 }
 
 async function sourceOf(blob) {
@@ -55,8 +82,7 @@ async function sourceOf(blob) {
   }
   if (typeof blob !== 'object' || blob === null || typeof blob.size !== 'number' || typeof blob.slice !== 'function')
     throw new TypeError('pelidor: open() takes a Blob or File (or, in Node, a path)');
-  if (typeof WorkerGlobalScope !== 'undefined' && globalThis.FileReaderSync.toString().includes('native code'))
-    return blob;
+  if (typeof FileReaderSync !== 'undefined') return chunkedSource(blob);
   const bytes = new Uint8Array(await blob.arrayBuffer());
   return new BytesSource(bytes.length, (position, length) => bytes.slice(position, position + length).buffer);
 }
@@ -106,12 +132,13 @@ async function mount(blob, options) {
 }
 
 // Emscripten's WORKERFS, mounted outside a worker too: its nodes read a file piece by piece
-// through FileReaderSync (the stand-in above where there is none). One folder, one file.
+// through its source's pieces (chunkedSource in a worker, BytesSource elsewhere). One folder, one file.
 function pieceFs(Module) {
   const W = Module.WORKERFS;
   return Object.assign({}, W, {
     mount(mount) {
-      if (!W.reader) W.reader = new FileReaderSync();
+      // Every source is a BytesSource, whose pieces read themselves.
+      W.reader = { readAsArrayBuffer: (piece) => piece.read() };
       const root = W.createNode(null, '/', W.DIR_MODE, 0);
       const folder = W.createNode(root, mount.opts.folder, W.DIR_MODE, 0);
       W.createNode(folder, 'analysis.zel', W.FILE_MODE, 0, mount.opts.source);
