@@ -36,8 +36,9 @@ self.onmessage = async (event) => {
     const analysis = await open(file, { name });
     const count = analysis.count;
     analysis.close();
-    // Profiles (downsampled) only where they cannot take much memory.
-    const html = await report(file, { name, profiles: file.size < 200 * 1048576 });
+    // Profiles (downsampled to 2,000 points each) only for small files: 5,000 of them made a
+    // page of hundreds of megabytes of text, which took the tab past 3 GB.
+    const html = await report(file, { name, profiles: file.size < 32 * 1048576 });
     post({ type: 'progress', done: 2, total: 3, text: 'Drawing…' });
     post({ type: 'report', html, count });
     post({ type: 'progress', done: 2, total: 3, text: `${name}: ${count} spectra; checking every block…` });
