@@ -67,7 +67,7 @@
         frame.hidden = false;
         frame.srcdoc = m.html;
         count = m.count;
-        window.pelidorLastReport = m;
+        window.pelidorLastReport = { count: m.count };  // not the page text: the frame holds it
       } else if (m.type === 'error') {
         say(m.message, true);
         window.pelidorLastError = m.message;
