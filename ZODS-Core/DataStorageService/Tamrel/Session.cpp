@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/StdCompat.h"
 #include "ZODS-Core/DataStorageService/Tamrel/TamrelDiagnostics.h"
 #include "ZODS-Core/DataStorageService/Tamrel/TamrelFormat.h"
 #include "ZRL/ZRLGeneric/InflateLimit.h"
@@ -43,7 +44,7 @@ uint64_t CTamrel::CSession::ReadBlock(uint64_t nPosition, const SReadControl& co
   size_t nWanted = BLOCK_HEADER_SIZE;
   if (control.oSpace && FitsInFile(uint64_t{BLOCK_FRAME_SIZE} + *control.oSpace))
     nWanted = BLOCK_FRAME_SIZE + static_cast<size_t>(*control.oSpace);
-  auto pBuffer = std::make_unique_for_overwrite<uint8_t[]>(nWanted);
+  auto pBuffer = ZENIT::PLATFORM::UninitialisedArray<uint8_t>(nWanted);
   size_t nHave = tamrel.ReadAtRaw(nPosition, pBuffer.get(), nWanted);
   if (nHave < BLOCK_HEADER_SIZE) Fail(TAMREL_ERR_BLOCK_HEADER, "read error");
 
@@ -59,7 +60,7 @@ uint64_t CTamrel::CSession::ReadBlock(uint64_t nPosition, const SReadControl& co
   if (nNeeded > nHave) {
     // A stored length is believed only as far as the file reaches, before memory is set aside.
     if (!FitsInFile(nNeeded)) Fail(TAMREL_ERR_BLOCK_DATA, "read error");
-    auto pWhole = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(nNeeded));
+    auto pWhole = ZENIT::PLATFORM::UninitialisedArray<uint8_t>(static_cast<size_t>(nNeeded));
     std::memcpy(pWhole.get(), pBuffer.get(), nHave);
     const size_t nRest = static_cast<size_t>(nNeeded) - nHave;
     if (tamrel.ReadAtRaw(nPosition + nHave, pWhole.get() + nHave, nRest) < nRest)
