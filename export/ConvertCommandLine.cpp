@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 
+#include "platform/StdCompat.h"
 #include "platform/FileSystem.h"
 #include "export/ExportConstants.h"
 #include "query/QueryError.h"
@@ -32,7 +33,7 @@ int PositiveNumber(const std::string& strOption, const std::string& strValue) {
 // A finite number written in full (no trailing text).
 double FiniteNumber(const std::string& strOption, const std::string& strValue) {
   double dValue = 0.0;
-  const auto result = std::from_chars(strValue.data(), strValue.data() + strValue.size(), dValue);
+  const auto result = PLATFORM::ParseDoubleChars(strValue.data(), strValue.data() + strValue.size(), dValue);
   if (result.ec != std::errc() || result.ptr != strValue.data() + strValue.size() || !std::isfinite(dValue))
     throw CConvertUsageError(strOption + " needs a number, not '" + strValue + "'");
   return dValue;

@@ -1,8 +1,9 @@
 #include "export/StoredNumberText.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
+
+#include "platform/StdCompat.h"
 
 namespace ZENIT::EXPORT {
 
@@ -11,7 +12,8 @@ char* StoredFloatChars(char* pBuffer, double dValue) {
   // A double beyond a float's range would become an infinity.
   const bool bFloat = std::abs(dValue) <= static_cast<double>(std::numeric_limits<float>::max()) &&
                       static_cast<double>(static_cast<float>(dValue)) == dValue;
-  const auto result = bFloat ? std::to_chars(pBuffer, pEnd, static_cast<float>(dValue)) : std::to_chars(pBuffer, pEnd, dValue);
+  const auto result = bFloat ? PLATFORM::ShortestChars(pBuffer, pEnd, static_cast<float>(dValue))
+                             : PLATFORM::ShortestChars(pBuffer, pEnd, dValue);
   return result.ptr;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/StdCompat.h"
 #include "platform/CodePage.h"
 
 namespace ZENIT::EXPORT {
@@ -88,7 +89,7 @@ void AppendDouble(std::string& strOut, double dValue) {
     return;
   }
   char szBuffer[32];
-  const auto result = std::to_chars(szBuffer, szBuffer + sizeof szBuffer, dValue);
+  const auto result = PLATFORM::ShortestChars(szBuffer, szBuffer + sizeof szBuffer, dValue);
   strOut.append(szBuffer, result.ptr);
 }
 

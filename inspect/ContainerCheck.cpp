@@ -45,8 +45,8 @@ void CheckSession(size_t nIndex, const CTamrel::CSession& session, SContainerRep
 // A deflated payload that readers cannot inflate within the block limit is handed to them as
 // stored, which no record decoder accepts: damage, although its checksum holds. The stream is
 // run through a scratch window, so the check costs the same memory whatever the block claims.
-void CheckDeflated(const std::string& strBlock, const ZRL::GENERIC::CBinary& binStored,
-                   SContainerReport& report) {
+template <typename NameOf>
+void CheckDeflated(const NameOf& Name, const ZRL::GENERIC::CBinary& binStored, SContainerReport& report) {
   using ZRL::GENERIC::EInflateCheck;
   size_t nInflated = 0;
   const uint8_t* pStored = binStored.IsEmpty() ? nullptr : binStored.GetData();  // an empty one has none
@@ -54,10 +54,10 @@ void CheckDeflated(const std::string& strBlock, const ZRL::GENERIC::CBinary& bin
     case EInflateCheck::Complete:
       break;
     case EInflateCheck::Broken:
-      report.vecDamage.push_back(strBlock + ": its compressed contents do not inflate");
+      report.vecDamage.push_back(Name() + ": its compressed contents do not inflate");
       break;
     case EInflateCheck::TooLarge:
-      report.vecDamage.push_back(strBlock + ": its compressed contents inflate to more than the " +
+      report.vecDamage.push_back(Name() + ": its compressed contents inflate to more than the " +
                                  std::to_string(Tamrel::BLOCK_INFLATED_MAX_SIZE) +
                                  " bytes a block may hold");
       break;
@@ -65,20 +65,21 @@ void CheckDeflated(const std::string& strBlock, const ZRL::GENERIC::CBinary& bin
 }
 
 void CheckBlocks(size_t nIndex, const CTamrel::CSession& session, SContainerReport& report) {
+  // A block's name is made only for a finding, not for each of a million blocks.
   for (const CTamrel::CDirectory::DirEntry& entry : session.GetDirectory().GetEntries()) {
-    const std::string strBlock = SessionName(nIndex, session) + ", " + BlockName(entry);
+    const auto Name = [&] { return SessionName(nIndex, session) + ", " + BlockName(entry); };
     try {
       CTamrel::SDataBlock block;
       uint32_t nPosition = entry.m_nPosition;
       const bool bCompressed = session.ReadStoredBlock(nPosition, block);
       if (block.nUniqueID != entry.m_nUniqueID)
-        report.vecDamage.push_back(strBlock + ": another block lies there");
+        report.vecDamage.push_back(Name() + ": another block lies there");
       else if (!block.bChecksumOK)
-        report.vecDamage.push_back(strBlock + ": its checksum does not match its contents");
+        report.vecDamage.push_back(Name() + ": its checksum does not match its contents");
       else if (bCompressed)
-        CheckDeflated(strBlock, block.binData, report);
+        CheckDeflated(Name, block.binData, report);
     } catch (const std::exception& e) {
-      report.vecDamage.push_back(strBlock + ": cannot be read: " + e.what());
+      report.vecDamage.push_back(Name() + ": cannot be read: " + e.what());
     }
   }
 }

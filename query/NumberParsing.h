@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/StdCompat.h"
+
 namespace ZENIT::QUERY {
 
 inline std::string_view Trimmed(std::string_view sv) noexcept {
@@ -21,7 +23,7 @@ inline std::string_view Trimmed(std::string_view sv) noexcept {
 inline bool ReadDouble(std::string_view sv, double& dValue) noexcept {
   if (!sv.empty() && sv.front() == '+') sv.remove_prefix(1);
   if (sv.empty()) return false;
-  const auto result = std::from_chars(sv.data(), sv.data() + sv.size(), dValue, std::chars_format::general);
+  const auto result = PLATFORM::ParseDoubleChars(sv.data(), sv.data() + sv.size(), dValue);
   return result.ec == std::errc() && result.ptr == sv.data() + sv.size();
 }
 
@@ -46,7 +48,7 @@ inline std::string Quoted(std::string_view sv) {
 // The shortest text that reads back as the same double.
 inline std::string ShortestText(double dValue) {
   char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, dValue);
+  const auto result = PLATFORM::ShortestChars(buffer, buffer + sizeof buffer, dValue);
   return std::string(buffer, result.ptr);
 }
 

@@ -7,6 +7,8 @@
 #include <span>
 #include <utility>
 
+#include "platform/StdCompat.h"
+
 namespace ZENIT::REPORT {
 
 namespace {
@@ -43,7 +45,7 @@ public:
   void Fixed(double d, int nDecimals) {
     if (!std::isfinite(d)) return Raw("null");
     char sz[64];
-    const auto result = std::to_chars(sz, sz + sizeof sz, d, std::chars_format::fixed, nDecimals);
+    const auto result = PLATFORM::FixedChars(sz, sz + sizeof sz, d, nDecimals);
     std::string_view sv(sz, result.ptr - sz);
     if (sv.find('.') != std::string_view::npos) {
       while (sv.back() == '0') sv.remove_suffix(1);
@@ -55,7 +57,7 @@ public:
   void Significant(double d, int nDigits) {
     if (!std::isfinite(d)) return Raw("null");
     char sz[64];
-    const auto result = std::to_chars(sz, sz + sizeof sz, d, std::chars_format::general, nDigits);
+    const auto result = PLATFORM::GeneralChars(sz, sz + sizeof sz, d, nDigits);
     Raw(std::string_view(sz, result.ptr - sz));
   }
 

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/StdCompat.h"
+
 namespace ZENIT::WATCH {
 
 namespace {
@@ -13,7 +15,7 @@ void AppendNumber(std::string& str, double d) {
     return;
   }
   char sz[32];
-  const auto result = std::to_chars(sz, sz + sizeof sz, d);
+  const auto result = PLATFORM::ShortestChars(sz, sz + sizeof sz, d);
   str.append(sz, result.ptr);
 }
 

@@ -1,9 +1,9 @@
 #include "zelwriter/LinePayload.h"
 
-#include <bit>
 #include <stdexcept>
 #include <string>
 
+#include "platform/StdCompat.h"
 #include "ZRL/ZRLGeneric/Coding.h"
 #include "zelwriter/PayloadHeader.h"
 #include "zelwriter/ZelWriterConstants.h"
@@ -13,7 +13,7 @@ namespace ZENIT::ZELWRITER {
 using ZRL::GENERIC::CBinary;
 
 SVariableValue SVariableValue::FromFloat(uint32_t nId, float fValue) {
-  return {nId, std::bit_cast<uint32_t>(fValue)};
+  return {nId, PLATFORM::BitCast<uint32_t>(fValue)};
 }
 
 SVariableValue SVariableValue::FromInteger(uint32_t nId, int32_t nValue) {

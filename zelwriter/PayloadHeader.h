@@ -1,9 +1,9 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstdint>
 
+#include "platform/StdCompat.h"
 #include "ZRL/ZRLGeneric/Binary.h"
 #include "zelwriter/ZelWriterConstants.h"
 
@@ -14,7 +14,7 @@ class CPayloadHeader {
 public:
   void SetWord(size_t nWord, uint32_t nValue) { m_arnWords.at(nWord) = nValue; }
   void SetSigned(size_t nWord, int32_t nValue) { SetWord(nWord, static_cast<uint32_t>(nValue)); }
-  void SetFloat(size_t nWord, float fValue) { SetWord(nWord, std::bit_cast<uint32_t>(fValue)); }
+  void SetFloat(size_t nWord, float fValue) { SetWord(nWord, PLATFORM::BitCast<uint32_t>(fValue)); }
   void AppendTo(ZRL::GENERIC::CBinary& binary) const {
     for (uint32_t nWord : m_arnWords) binary << nWord;
   }

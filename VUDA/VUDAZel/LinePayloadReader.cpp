@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/StdCompat.h"
 #include "VUDA/VUDAZel/PayloadCalibrator.h"
 #include "VUDA/VUDAZel/PayloadFormat.h"
 
@@ -105,8 +106,8 @@ void CLinePayloadReader::DecodePeaks(std::vector<double>& vecMass, std::vector<d
   vecMass.reserve(static_cast<size_t>(nCount));
   vecIntensity.reserve(static_cast<size_t>(nCount));
   for (uint64_t i = 0; i < nCount; ++i, pPeak += LINE_PEAK_SIZE) {
-    const float fMass = std::bit_cast<float>(ZRL::GENERIC::DecodeFixed32(pPeak));
-    const float fIntensity = std::bit_cast<float>(ZRL::GENERIC::DecodeFixed32(pPeak + 4));
+    const float fMass = PLATFORM::BitCast<float>(ZRL::GENERIC::DecodeFixed32(pPeak));
+    const float fIntensity = PLATFORM::BitCast<float>(ZRL::GENERIC::DecodeFixed32(pPeak + 4));
     vecMass.push_back(calibrator.RawToMass(fMass));
     vecIntensity.push_back(fIntensity);
   }

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <source_location>
 #include <string>
 
+#include "platform/StdCompat.h"
 #include "ZRL/ZRLGeneric/Binary.h"
 #include "ZRL/ZRLGeneric/Coding.h"
 
@@ -30,42 +29,42 @@ public:
 
   // Throws unless [nOffset, nOffset + nLength) lies inside the payload; then its first byte.
   const uint8_t* Range(uint64_t nOffset, uint64_t nLength, const char* szWhat,
-                       std::source_location where = std::source_location::current()) const {
+                       PLATFORM::SourceLocation where = PLATFORM::SourceLocation::current()) const {
     if (nOffset > m_nSize || nLength > m_nSize - nOffset) RejectRange(nOffset, nLength, szWhat, where);
     return m_pData + nOffset;
   }
 
   // Header word n, unsigned, signed or as a single-precision float.
-  uint32_t Word(size_t nWord, std::source_location where = std::source_location::current()) const {
+  uint32_t Word(size_t nWord, PLATFORM::SourceLocation where = PLATFORM::SourceLocation::current()) const {
     return U32At(static_cast<uint64_t>(nWord) * 4, "header word", where);
   }
-  int32_t SignedWord(size_t nWord, std::source_location where = std::source_location::current()) const {
+  int32_t SignedWord(size_t nWord, PLATFORM::SourceLocation where = PLATFORM::SourceLocation::current()) const {
     return static_cast<int32_t>(Word(nWord, where));
   }
-  float FloatWord(size_t nWord, std::source_location where = std::source_location::current()) const {
-    return std::bit_cast<float>(Word(nWord, where));
+  float FloatWord(size_t nWord, PLATFORM::SourceLocation where = PLATFORM::SourceLocation::current()) const {
+    return PLATFORM::BitCast<float>(Word(nWord, where));
   }
 
   uint16_t U16At(uint64_t nOffset, const char* szWhat,
-                 std::source_location where = std::source_location::current()) const {
+                 PLATFORM::SourceLocation where = PLATFORM::SourceLocation::current()) const {
     return ZRL::GENERIC::DecodeFixed16(Range(nOffset, 2, szWhat, where));
   }
   uint32_t U32At(uint64_t nOffset, const char* szWhat,
-                 std::source_location where = std::source_location::current()) const {
+                 PLATFORM::SourceLocation where = PLATFORM::SourceLocation::current()) const {
     return ZRL::GENERIC::DecodeFixed32(Range(nOffset, 4, szWhat, where));
   }
   float FloatAt(uint64_t nOffset, const char* szWhat,
-                std::source_location where = std::source_location::current()) const {
-    return std::bit_cast<float>(U32At(nOffset, szWhat, where));
+                PLATFORM::SourceLocation where = PLATFORM::SourceLocation::current()) const {
+    return PLATFORM::BitCast<float>(U32At(nOffset, szWhat, where));
   }
 
   // Rejects the payload for a reason that is not a byte range (a count or index that lies).
   [[noreturn]] void Reject(const std::string& strWhy,
-                           std::source_location where = std::source_location::current()) const;
+                           PLATFORM::SourceLocation where = PLATFORM::SourceLocation::current()) const;
 
 private:
   [[noreturn]] void RejectRange(uint64_t nOffset, uint64_t nLength, const char* szWhat,
-                                std::source_location where) const;
+                                PLATFORM::SourceLocation where) const;
 
   const uint8_t* m_pData;
   uint64_t m_nSize;

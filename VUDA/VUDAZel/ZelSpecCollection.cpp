@@ -1,6 +1,7 @@
 #include "VUDA/VUDAZel/ZelSpecCollection.h"
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 #include "VUDA/VUDAGeneric/Report.h"
@@ -77,11 +78,39 @@ int32_t CZelSpecCollection::ReadSummaryFormat() const {
 void CZelSpecCollection::AppendSummary(const CBinary& binSummary) {
   SZelSpectrumIndexEntry entry;
   DecodeSummaryRecord(binSummary, m_nSummaryFormat, static_cast<uint32_t>(m_vecIndex.size()), entry);
+  SCompactEntry compact;
+  compact.dRetentionTime = entry.m_dRetentionTime;
+  compact.nSpectrumNumber = entry.m_nSpectrumNumber;
+  compact.nPrecursorCount = static_cast<uint32_t>(entry.m_vecPrecursors.size());
+  compact.nPrecursorBegin = m_vecPrecursors.size();
+  compact.bProfileOnly = entry.m_bProfileOnly;
+  compact.bSummaryComplete = entry.m_bSummaryComplete;
+  m_vecPrecursors.insert(m_vecPrecursors.end(), entry.m_vecPrecursors.begin(), entry.m_vecPrecursors.end());
+  m_vecIndex.push_back(compact);
+  m_nSpectrumCount = static_cast<int32_t>(m_vecIndex.size());
+}
+
+SZelSpectrumIndexEntry CZelSpecCollection::EntryAt(size_t nIndex) const {
+  const SCompactEntry& compact = m_vecIndex[nIndex];
+  SZelSpectrumIndexEntry entry;
+  entry.m_dRetentionTime = compact.dRetentionTime;
+  entry.m_nSpectrumNumber = compact.nSpectrumNumber;
+  entry.m_nPrecursorCount = compact.nPrecursorCount;
+  const auto itBegin = m_vecPrecursors.begin() + static_cast<ptrdiff_t>(compact.nPrecursorBegin);
+  entry.m_vecPrecursors.assign(itBegin, itBegin + compact.nPrecursorCount);
   entry.m_nAnalysisIdLow = m_analysisRecord.m_nAnalysisIdLow;
   entry.m_nAnalysisIdHigh = m_analysisRecord.m_nAnalysisIdHigh;
   entry.m_nModuleKey = m_nModuleKey;
-  m_vecIndex.push_back(std::move(entry));
-  m_nSpectrumCount = static_cast<int32_t>(m_vecIndex.size());
+  entry.m_bProfileOnly = compact.bProfileOnly;
+  entry.m_bSummaryComplete = compact.bSummaryComplete;
+  return entry;
+}
+
+void CZelSpecCollection::KeepFirst(size_t nCount) {
+  if (nCount >= m_vecIndex.size()) return;
+  m_vecPrecursors.resize(m_vecIndex[nCount].nPrecursorBegin);
+  m_vecIndex.resize(nCount);
+  m_nSpectrumCount = static_cast<int32_t>(nCount);
 }
 
 void CZelSpecCollection::BuildIndex() {
@@ -94,50 +123,43 @@ void CZelSpecCollection::BuildIndex() {
     m_spTamrel->RereadSessions();
   m_nModuleKey = FindModuleKey();
 
-  CBinary binAnswer;
-  uint32_t nCount = 0;
+  // The summary format is needed to decode the summaries where the container gathers them, but
+  // a failure to read it is reported after theirs, as when they were read first.
+  std::exception_ptr pFormatError;
+  try {
+    m_nSummaryFormat = ReadSummaryFormat();
+  } catch (...) {
+    pFormatError = std::current_exception();
+  }
+  // Decoded as the container reads them, and not kept there: a copy of a million summaries would
+  // be held beside the index made of them.
   for (bool bOldBlocks : {false, true}) {
-    bool bBuiltByScan = false;
-    binAnswer = m_spTamrel->GetSummaryContainer(SummaryKey(bOldBlocks), bBuiltByScan);
-    CBinaryReader header(binAnswer);
-    header >> ZRL::GENERIC::MagicCArray() >> nCount;
-    if (nCount == 0) continue;
+    const uint32_t nFound = m_spTamrel->VisitSummaries(SummaryKey(bOldBlocks), false, [&](const CBinary& binSummary) {
+      if (!pFormatError) AppendSummary(binSummary);
+    });
+    if (nFound == 0) continue;
     m_bSummaryBlocksKnown = true;
     m_bOldSummaryBlocks = bOldBlocks;
     break;
   }
-  m_nSummaryFormat = ReadSummaryFormat();
-
-  CBinaryReader reader(binAnswer);
-  uint32_t nStoredCount = 0;
-  reader >> ZRL::GENERIC::MagicCArray() >> nStoredCount;
-  // The count is stored data: trust it only as far as the bytes behind it can hold summaries.
-  m_vecIndex.reserve(std::min<size_t>(nCount, reader.GetRemaining() / CBINARY_COUNT_SIZE));
-  for (uint32_t i = 0; i < nCount; ++i) {
-    CBinary binSummary;
-    reader >> binSummary;
-    AppendSummary(binSummary);
-  }
+  if (pFormatError) std::rethrow_exception(pFormatError);
 
   if (m_analysisRecord.m_nStatus == Tamrel::ANALYSIS_STATUS_RUNNING && m_bSummaryBlocksKnown) {
     const size_t nComplete =
         CompleteSummaries(m_spTamrel->FindUniqueIDs(CTamrel::SummaryBlocksKey(SummaryKey(m_bOldSummaryBlocks))));
-    if (m_vecIndex.size() > nComplete) {
-      m_vecIndex.resize(nComplete);
-      m_nSpectrumCount = static_cast<int32_t>(nComplete);
-    }
+    KeepFirst(nComplete);
   }
 
   if (m_vecIndex.size() == 1 && m_analysisRecord.m_nStatus != Tamrel::ANALYSIS_STATUS_RUNNING) {
     // A lone spectrum with profile data is a profile-only acquisition: no line data, no time.
     // While the acquisition runs, a lone spectrum is only the first one so far.
-    SZelSpectrumIndexEntry& entry = m_vecIndex.front();
+    SCompactEntry& entry = m_vecIndex.front();
     const CBinary binProfile = Tamrel::ReadDataItem(
-        *m_spTamrel, {entry.m_nAnalysisIdLow, entry.m_nAnalysisIdHigh, entry.m_nSpectrumNumber,
-                      Tamrel::ITEM_PROFILE_SPECTRUM, entry.m_nModuleKey});
+        *m_spTamrel, {m_analysisRecord.m_nAnalysisIdLow, m_analysisRecord.m_nAnalysisIdHigh, entry.nSpectrumNumber,
+                      Tamrel::ITEM_PROFILE_SPECTRUM, m_nModuleKey});
     if (binProfile.GetSize() != 0) {
-      entry.m_dRetentionTime = 0.0;
-      entry.m_bProfileOnly = true;
+      entry.dRetentionTime = 0.0;
+      entry.bProfileOnly = true;
     }
   }
 }
@@ -222,7 +244,7 @@ CRetCode CZelSpecCollection::GetSpectrum(std::shared_ptr<ISpectrum>& spSpectrum,
     if (nIndex < 0 || nIndex >= m_nSpectrumCount)
       throw CVUDAInvalidIndex(OP_GET_SPECTRUM, SOURCE_UNIT_ZEL_SPEC_COLLECTION, __LINE__, VUDAERR_SPECTRUM_INDEX);
     const CSharedZelSpectrumData spData =
-        m_pSpectrumFactory->CreateSpectrumData(m_spTamrel, m_vecIndex[static_cast<size_t>(nIndex)]);
+        m_pSpectrumFactory->CreateSpectrumData(m_spTamrel, EntryAt(static_cast<size_t>(nIndex)));
     spSpectrum = m_pProxiesFactory->CreateSpectrumProxy(spData);
   } catch (const std::exception& e) {
     ReportException(e, SEVERITY_ERROR);

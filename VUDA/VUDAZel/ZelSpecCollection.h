@@ -40,10 +40,26 @@ private:
   uint32_t FindItem(uint32_t nSpectrumNumber, uint32_t nItem) const;
   Tamrel::CTamrel::CSearchOptions SummaryKey(bool bOldBlocks) const;
 
+  // A spectrum as the collection keeps it, a fixed record: what its summary said, its precursors
+  // a range of m_vecPrecursors. Analysis ID and module key are the collection's own, the same for
+  // every spectrum. A million spectra kept as index entries each held those keys and a vector.
+  struct SCompactEntry {
+    double dRetentionTime = 0.0;
+    uint32_t nSpectrumNumber = 0;
+    uint32_t nPrecursorCount = 0;
+    uint64_t nPrecursorBegin : 62 = 0;
+    uint64_t bProfileOnly : 1 = 0;
+    uint64_t bSummaryComplete : 1 = 0;
+  };
+  // The index entry a spectrum object keeps a copy of.
+  SZelSpectrumIndexEntry EntryAt(size_t nIndex) const;
+  void KeepFirst(size_t nCount);
+
   Tamrel::CAnalysisDataEntry m_analysisRecord;
   CSharedTamrel m_spTamrel;
   int32_t m_nSpectrumCount = 0;
-  std::vector<SZelSpectrumIndexEntry> m_vecIndex;
+  std::vector<SCompactEntry> m_vecIndex;
+  std::vector<double> m_vecPrecursors;
   IPrivatSpectrumZel* m_pSpectrumFactory;
   IPrivatProxiesZel* m_pProxiesFactory;
 

@@ -1,7 +1,7 @@
 #include "VUDA/VUDAZel/ZelSummaryRecord.h"
 
-#include <bit>
 
+#include "platform/StdCompat.h"
 #include "VUDA/VUDAZel/ZelConstants.h"
 #include "ZRL/ZRLGeneric/Binary.h"
 #include "ZRL/ZRLGeneric/BinaryReader.h"
@@ -27,7 +27,7 @@ std::vector<double> DecodePrecursors(const CBinary& binPrecursors) {
   vecPrecursors.reserve(nCount);
   const uint8_t* pData = binPrecursors.GetData();
   for (size_t i = 0; i < nCount; ++i)
-    vecPrecursors.push_back(std::bit_cast<float>(ZRL::GENERIC::DecodeFixed32(pData + i * PRECURSOR_FLOAT_SIZE)));
+    vecPrecursors.push_back(PLATFORM::BitCast<float>(ZRL::GENERIC::DecodeFixed32(pData + i * PRECURSOR_FLOAT_SIZE)));
   return vecPrecursors;
 }
 

@@ -1,11 +1,11 @@
 #include "VUDA/VUDAZel/ZelVarTab.h"
 
 #include <algorithm>
-#include <bit>
 #include <memory>
 #include <mutex>
 #include <utility>
 
+#include "platform/StdCompat.h"
 #include "VUDA/VUDAGeneric/Report.h"
 #include "VUDA/VUDAGeneric/VudaConstants.h"
 #include "VUDA/VUDAGeneric/VudaExceptions.h"
@@ -94,7 +94,7 @@ void CZelVarTab::MakeParameter(const CGenericVarTab& table, const CGenericVarTab
   SVariableNumber number;
   if (entry.m_nValueType == ZEL::VARIABLE_TYPE_FLOAT) {
     number.bFloat = true;
-    number.fValue = std::bit_cast<float>(pair.nBits);
+    number.fValue = PLATFORM::BitCast<float>(pair.nBits);
   } else {
     number.nValue = static_cast<int32_t>(pair.nBits);
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/StdCompat.h"
 #include "ZRL/ZRLGeneric/MagicNumber.h"
 #include "ZRL/ZRLGeneric/ZrlConstants.h"
 #include "ZRL/ZRLGeneric/ZrlSuppException.h"
@@ -130,7 +131,7 @@ void CBinary::GrowFor(size_t n) {
 }
 
 void CBinary::Reallocate(size_t nCapacity) {
-  auto pNew = std::make_unique_for_overwrite<uint8_t[]>(nCapacity);
+  auto pNew = ZENIT::PLATFORM::UninitialisedArray<uint8_t>(nCapacity);
   if (m_nSize > 0) std::memcpy(pNew.get(), m_pData.get(), m_nSize);
   m_pData = std::move(pNew);
   m_nCapacity = nCapacity;

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/StdCompat.h"
 #include "ZRL/ZRLGeneric/Coding.h"
 #include "ZRL/ZRLGeneric/MagicNumber.h"
 
@@ -54,7 +54,7 @@ public:
   CBinary& operator<<(uint16_t n) { EncodeFixed16(PrepareAppend(2), n); return *this; }
   CBinary& operator<<(int32_t n) { return *this << static_cast<uint32_t>(n); }
   CBinary& operator<<(uint32_t n) { EncodeFixed32(PrepareAppend(4), n); return *this; }
-  CBinary& operator<<(float f) { return *this << std::bit_cast<uint32_t>(f); }
+  CBinary& operator<<(float f) { return *this << PLATFORM::BitCast<uint32_t>(f); }
   // Count, then the bytes.
   CBinary& operator<<(const CBinary& binary);
   // The "CString-ASCII" form; a C string too, so that a literal never binds to bool.

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/StdCompat.h"
 #include "ZRL/ZRLGeneric/Binary.h"
 #include "ZRL/ZRLGeneric/Coding.h"
 
@@ -38,7 +38,7 @@ public:
   CBinaryReader& operator>>(uint16_t& n) { n = ReadFixed<uint16_t>(); return *this; }
   CBinaryReader& operator>>(int32_t& n) { n = static_cast<int32_t>(ReadFixed<uint32_t>()); return *this; }
   CBinaryReader& operator>>(uint32_t& n) { n = ReadFixed<uint32_t>(); return *this; }
-  CBinaryReader& operator>>(float& f) { f = std::bit_cast<float>(ReadFixed<uint32_t>()); return *this; }
+  CBinaryReader& operator>>(float& f) { f = PLATFORM::BitCast<float>(ReadFixed<uint32_t>()); return *this; }
   // Count, then that many bytes; a count of 0 leaves the target empty.
   CBinaryReader& operator>>(CBinary& binary);
   // The "CString-ASCII" form; the text ends at its first 0 byte.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/StdCompat.h"
 #include "ZRL/ZRLGeneric/ZrlConstants.h"
 
 namespace ZENIT::ZRL::GENERIC {
@@ -16,7 +17,7 @@ EInflateCheck CheckInflate(const uint8_t* pStored, size_t nStored, size_t nMaxSi
   z_stream zs;
   std::memset(&zs, 0, sizeof zs);
   if (inflateInit(&zs) != Z_OK) return EInflateCheck::Broken;
-  const auto pWindow = std::make_unique_for_overwrite<uint8_t[]>(COMPRESSION_WINDOW_SIZE);
+  const auto pWindow = ZENIT::PLATFORM::UninitialisedArray<uint8_t>(COMPRESSION_WINDOW_SIZE);
   zs.next_in = const_cast<Bytef*>(pStored);
   zs.avail_in = static_cast<uInt>(nStored);
 

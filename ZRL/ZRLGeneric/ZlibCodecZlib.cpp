@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/StdCompat.h"
 #include "ZRL/ZRLGeneric/Binary.h"
 #include "ZRL/ZRLGeneric/ZlibCodec.h"
 #include "ZRL/ZRLGeneric/ZrlConstants.h"
@@ -57,7 +58,7 @@ bool ZlibInflate(const uint8_t* pSource, size_t nSource, size_t nMaxOutput, CBin
   CInflateStream stream;
   if (!stream.IsReady()) return false;
   result.Clear();
-  auto pWindow = std::make_unique_for_overwrite<uint8_t[]>(COMPRESSION_WINDOW_SIZE);
+  auto pWindow = ZENIT::PLATFORM::UninitialisedArray<uint8_t>(COMPRESSION_WINDOW_SIZE);
   z_stream& zs = stream.Get();
   zs.next_in = const_cast<Bytef*>(pSource);
   zs.avail_in = static_cast<uInt>(nSource);  // at most 4 GiB - 1, as a CBinary holds

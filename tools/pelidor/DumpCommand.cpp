@@ -253,7 +253,7 @@ int RunDump(const std::vector<std::string>& vecArgs, std::ostream& out, std::ost
       },
       [&](int64_t, const SSlot& slot) {
         json.RawValue(slot.json);
-        err << slot.err.view();
+        err << slot.err.str();
         bComplete = slot.bComplete && bComplete;
       },
       options.bArrays ? BATCH::ORDERED_WORK_WINDOW : BATCH::ORDERED_WORK_WINDOW_SMALL_ITEMS);

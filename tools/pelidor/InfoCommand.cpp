@@ -53,35 +53,39 @@ std::string IntegrityText(const SContainerReport& report) {
 int RunInfo(const std::vector<std::string>& vecArgs, std::ostream& out, std::ostream&) {
   const SArguments arguments = ParseArguments(vecArgs, {}, {"analysis directory"});
   const std::string& strPath = arguments.vecOperands.front();
-  COpenAnalysis analysis(strPath);
-  IAnalysis& access = analysis.Analysis();
+  {
+    // The analysis is closed before the container is checked: the check reads the container's
+    // directories again, and both at once held a large analysis twice.
+    COpenAnalysis analysis(strPath);
+    IAnalysis& access = analysis.Analysis();
 
-  WriteLine(out, "Analysis", FieldText([&] { return TextFromPath(access.GetAnalysisName()); }));
-  WriteLine(out, "Operator", FieldText([&] { return TextFromAnalysis(access.GetOperatorName()); }));
-  WriteLine(out, "Sample", FieldText([&] { return TextFromAnalysis(access.GetSampleName()); }));
-  WriteLine(out, "Method", FieldText([&] { return TextFromAnalysis(access.GetMethodName()); }));
-  WriteLine(out, "Acquired", FieldText([&] { return DateTimeText(access.GetAnalysisDateTime()); }));
+    WriteLine(out, "Analysis", FieldText([&] { return TextFromPath(access.GetAnalysisName()); }));
+    WriteLine(out, "Operator", FieldText([&] { return TextFromAnalysis(access.GetOperatorName()); }));
+    WriteLine(out, "Sample", FieldText([&] { return TextFromAnalysis(access.GetSampleName()); }));
+    WriteLine(out, "Method", FieldText([&] { return TextFromAnalysis(access.GetMethodName()); }));
+    WriteLine(out, "Acquired", FieldText([&] { return DateTimeText(access.GetAnalysisDateTime()); }));
 
-  const int32_t nCount = analysis.Count();
-  WriteLine(out, "Spectra", std::to_string(nCount));
-  if (nCount > 0) {
-    ISpectra& spectra = analysis.Spectra();
-    double dFirst = spectra.GetRetentionTime(0), dLast = dFirst;
-    std::map<int32_t, int32_t> mapLevels;  // MS/MS level -> spectra
-    for (int32_t i = 0; i < nCount; ++i) {
-      const double dSeconds = spectra.GetRetentionTime(i);
-      dFirst = std::min(dFirst, dSeconds);
-      dLast = std::max(dLast, dSeconds);
-      ++mapLevels[spectra.GetMSMSLevel(i)];
+    const int32_t nCount = analysis.Count();
+    WriteLine(out, "Spectra", std::to_string(nCount));
+    if (nCount > 0) {
+      ISpectra& spectra = analysis.Spectra();
+      double dFirst = spectra.GetRetentionTime(0), dLast = dFirst;
+      std::map<int32_t, int32_t> mapLevels;  // MS/MS level -> spectra
+      for (int32_t i = 0; i < nCount; ++i) {
+        const double dSeconds = spectra.GetRetentionTime(i);
+        dFirst = std::min(dFirst, dSeconds);
+        dLast = std::max(dLast, dSeconds);
+        ++mapLevels[spectra.GetMSMSLevel(i)];
+      }
+      WriteLine(out, "Retention time", SecondsText(dFirst) + " to " + SecondsText(dLast));
+      std::string strLevels;
+      for (const auto& [nLevel, nSpectra] : mapLevels) {
+        if (!strLevels.empty()) strLevels += ", ";
+        strLevels += (nLevel < 0 ? std::string("unknown") : "MS" + std::to_string(nLevel + 1)) + " (" +
+                     std::to_string(nSpectra) + ")";
+      }
+      WriteLine(out, "MS levels", strLevels);
     }
-    WriteLine(out, "Retention time", SecondsText(dFirst) + " to " + SecondsText(dLast));
-    std::string strLevels;
-    for (const auto& [nLevel, nSpectra] : mapLevels) {
-      if (!strLevels.empty()) strLevels += ", ";
-      strLevels += (nLevel < 0 ? std::string("unknown") : "MS" + std::to_string(nLevel + 1)) + " (" +
-                   std::to_string(nSpectra) + ")";
-    }
-    WriteLine(out, "MS levels", strLevels);
   }
   WriteLine(out, "Container", IntegrityText(CheckContainer(strPath, false)));
   return EXIT_OK;

@@ -7,12 +7,13 @@
 #include <string_view>
 
 #include "export/StoredNumberText.h"
+#include "platform/StdCompat.h"
 
 namespace ZENIT::PELIDOR {
 
 void AppendDoubleText(std::string& strOut, double dValue) {
   std::array<char, 64> buffer;
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), dValue);
+  const auto result = PLATFORM::ShortestChars(buffer.data(), buffer.data() + buffer.size(), dValue);
   const std::string_view svText(buffer.data(), static_cast<size_t>(result.ptr - buffer.data()));
   strOut += svText;
   if (svText.find_first_of(".eEn") == std::string_view::npos) strOut += ".0";  // "n": nan, inf

@@ -175,32 +175,81 @@ CTamrel::CDirectory::CDirectory(const CVersionNumber& version) : m_version(versi
 
 void CTamrel::CDirectory::Clear() {
   m_vecEntries.clear();
-  m_mapByID.clear();
-  m_mapExact.clear();
+  m_tableByID.Clear();
+  m_bIDsAscending = true;
+  m_tableExact.Clear();
   m_typeIndex.Clear();
+}
+
+size_t CTamrel::CDirectory::HashOfEntryID(uint32_t nIndex) const noexcept {
+  return m_vecEntries[nIndex].m_nUniqueID;
+}
+
+size_t CTamrel::CDirectory::HashOfEntryKey(uint32_t nIndex) const noexcept {
+  return SExactKeyHash{}(KeyOf(m_vecEntries[nIndex]));
+}
+
+uint32_t CTamrel::CDirectory::FindByID(uint32_t nUniqueID) const {
+  if (m_bIDsAscending) {
+    const auto it = std::lower_bound(m_vecEntries.begin(), m_vecEntries.end(), nUniqueID,
+                                     [](const DirEntry& entry, uint32_t nID) { return entry.m_nUniqueID < nID; });
+    if (it == m_vecEntries.end() || it->m_nUniqueID != nUniqueID) return CEntryHashTable::NONE;
+    return static_cast<uint32_t>(it - m_vecEntries.begin());
+  }
+  return m_tableByID.Find(nUniqueID, [&](uint32_t i) { return m_vecEntries[i].m_nUniqueID == nUniqueID; });
+}
+
+uint32_t CTamrel::CDirectory::FindByKey(const SExactKey& key) const {
+  return m_tableExact.Find(SExactKeyHash{}(key), [&](uint32_t i) { return KeyOf(m_vecEntries[i]) == key; });
+}
+
+void CTamrel::CDirectory::IndexIDs() {
+  m_bIDsAscending = false;
+  m_tableByID.Clear();
+  m_tableByID.Reserve(m_vecEntries.size(), [this](uint32_t i) { return HashOfEntryID(i); });
+  for (uint32_t i = 0; i < m_vecEntries.size(); ++i) AssignID(i);
+}
+
+bool CTamrel::CDirectory::AscendsAt(uint32_t nIndex) const noexcept {
+  const uint32_t nID = m_vecEntries[nIndex].m_nUniqueID;
+  return (nIndex == 0 || m_vecEntries[nIndex - 1].m_nUniqueID < nID) &&
+         (nIndex + 1 >= m_vecEntries.size() || nID < m_vecEntries[nIndex + 1].m_nUniqueID);
+}
+
+void CTamrel::CDirectory::AssignID(uint32_t nIndex) {
+  const uint32_t nUniqueID = m_vecEntries[nIndex].m_nUniqueID;
+  m_tableByID.Assign(
+      nUniqueID, nIndex, [&](uint32_t i) { return m_vecEntries[i].m_nUniqueID == nUniqueID; },
+      [this](uint32_t i) { return HashOfEntryID(i); });
+}
+
+void CTamrel::CDirectory::AssignKey(const SExactKey& key, uint32_t nIndex) {
+  m_tableExact.Assign(
+      SExactKeyHash{}(key), nIndex, [&](uint32_t i) { return KeyOf(m_vecEntries[i]) == key; },
+      [this](uint32_t i) { return HashOfEntryKey(i); });
 }
 
 void CTamrel::CDirectory::Reserve(size_t nEntries) {
   m_vecEntries.reserve(nEntries);
-  m_mapByID.reserve(nEntries);
-  m_mapExact.reserve(nEntries);
+  if (!m_bIDsAscending) m_tableByID.Reserve(nEntries, [this](uint32_t i) { return HashOfEntryID(i); });
+  m_tableExact.Reserve(nEntries, [this](uint32_t i) { return HashOfEntryKey(i); });
   m_typeIndex.Reserve(nEntries);
 }
 
 void CTamrel::CDirectory::Index(uint32_t nIndex) {
   const DirEntry& entry = m_vecEntries[nIndex];
-  m_mapByID.insert_or_assign(entry.m_nUniqueID, nIndex);
-  m_mapExact.insert_or_assign(KeyOf(entry), nIndex);
+  if (!m_bIDsAscending) AssignID(nIndex);
+  else if (!AscendsAt(nIndex)) IndexIDs();
+  AssignKey(KeyOf(entry), nIndex);
   m_typeIndex.Append(entry.m_nType, static_cast<int32_t>(nIndex));
 }
 
 void CTamrel::CDirectory::BuildMaps() {
-  m_mapByID.clear();
-  m_mapExact.clear();
+  m_tableByID.Clear();
+  m_bIDsAscending = true;
+  m_tableExact.Clear();
   m_typeIndex.Clear();
-  m_mapByID.reserve(m_vecEntries.size());
-  m_mapExact.reserve(m_vecEntries.size());
-  m_typeIndex.Reserve(m_vecEntries.size());
+  Reserve(m_vecEntries.size());
   for (uint32_t i = 0; i < m_vecEntries.size(); ++i) Index(i);
 }
 
@@ -286,35 +335,39 @@ bool CTamrel::CDirectory::Change(uint32_t nOldUniqueID, int32_t nType, uint32_t 
     m_nOwnID = nNewUniqueID;
     return true;
   }
-  const auto it = m_mapByID.find(nOldUniqueID);
-  if (it == m_mapByID.end()) {
+  const uint32_t nIndex = FindByID(nOldUniqueID);
+  if (nIndex == CEntryHashTable::NONE) {
     LogProblem("CTamrel::CDirectory::Change: Cannot find old uniqueID!  It is:" + Dec(nOldUniqueID) +
                ", new one is: " + Dec(nNewUniqueID) + ", my is: " + Dec(m_nOwnID));
     return false;
   }
-  const uint32_t nIndex = it->second;
   DirEntry& entry = m_vecEntries[nIndex];
   const SExactKey oldKey = KeyOf(entry);
   const int32_t nOldType = entry.m_nType;
 
+  // The tables find a slot through the key its entry holds: out before the entry changes.
+  const auto HashOfID = [this](uint32_t i) { return HashOfEntryID(i); };
+  const auto HashOfKey = [this](uint32_t i) { return HashOfEntryKey(i); };
+  if (!m_bIDsAscending) m_tableByID.Erase(nOldUniqueID, nIndex, HashOfID);
+  const bool bHeldOldKey = FindByKey(oldKey) == nIndex;
+  if (bHeldOldKey) m_tableExact.Erase(SExactKeyHash{}(oldKey), nIndex, HashOfKey);
+
   entry.Set(nType, nNewUniqueID, nAttributes, arrOptions, nSpace);
 
-  m_mapByID.erase(it);
-  m_mapByID.insert_or_assign(nNewUniqueID, nIndex);
-  const auto itExact = m_mapExact.find(oldKey);
-  if (itExact != m_mapExact.end() && itExact->second == nIndex) {
+  if (!m_bIDsAscending) AssignID(nIndex);
+  else if (!AscendsAt(nIndex)) IndexIDs();
+  if (bHeldOldKey) {
     // The old key now belongs to the last other entry that carries it, if any.
-    m_mapExact.erase(itExact);
     for (size_t i = m_vecEntries.size(); i-- > 0;) {
       if (i != nIndex && KeyOf(m_vecEntries[i]) == oldKey) {
-        m_mapExact.emplace(oldKey, static_cast<uint32_t>(i));
+        AssignKey(oldKey, static_cast<uint32_t>(i));
         break;
       }
     }
   }
   const SExactKey newKey = KeyOf(entry);
-  const auto itNew = m_mapExact.find(newKey);
-  if (itNew == m_mapExact.end() || itNew->second < nIndex) m_mapExact.insert_or_assign(newKey, nIndex);
+  const uint32_t nHolder = FindByKey(newKey);
+  if (nHolder == CEntryHashTable::NONE || nHolder < nIndex) AssignKey(newKey, nIndex);
   if (nOldType != nType) m_typeIndex.Rebuild(m_vecEntries);
   return true;
 }
@@ -333,13 +386,13 @@ bool CTamrel::CDirectory::Locate(uint32_t nUniqueID, uint32_t& nPosition, uint32
 }
 
 const CTamrel::CDirectory::DirEntry* CTamrel::CDirectory::FindEntry(uint32_t nUniqueID) const {
-  const auto it = m_mapByID.find(nUniqueID);
-  return it == m_mapByID.end() ? nullptr : &m_vecEntries[it->second];
+  const uint32_t nIndex = FindByID(nUniqueID);
+  return nIndex == CEntryHashTable::NONE ? nullptr : &m_vecEntries[nIndex];
 }
 
 const CTamrel::CDirectory::DirEntry* CTamrel::CDirectory::FindExact(const CSearchOptions& key) const {
-  const auto it = m_mapExact.find(KeyOf(key));
-  return it == m_mapExact.end() ? nullptr : &m_vecEntries[it->second];
+  const uint32_t nIndex = FindByKey(KeyOf(key));
+  return nIndex == CEntryHashTable::NONE ? nullptr : &m_vecEntries[nIndex];
 }
 
 bool CTamrel::CDirectory::Matches(const CSearchOptions& key, const DirEntry& entry) noexcept {

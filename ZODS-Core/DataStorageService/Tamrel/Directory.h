@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ZODS-Core/DataStorageService/Tamrel/EntryHashTable.h"
 #include "ZODS-Core/DataStorageService/Tamrel/Tamrel.h"
 #include "ZRL/ZRLGeneric/Binary.h"
 #include "ZRL/ZRLGeneric/BinaryReader.h"
@@ -13,8 +14,9 @@
 namespace Tamrel {
 
 // The index of one session: its entries in file order, looked up by unique ID and by exact
-// (type, options) through hash maps, and walked per type through chains in entry order. Knows
-// its own directory block (ID, position, planned payload size) apart from the entries.
+// (type, options) through hash tables of entry numbers, and walked per type through chains in
+// entry order. Knows its own directory block (ID, position, planned payload size) apart from the
+// entries.
 class CTamrel::CDirectory {
 public:
   // One entry. Raw form, 44 bytes, eleven words in this order:
@@ -129,12 +131,26 @@ public:
 private:
   void Index(uint32_t nIndex);
   void BuildMaps();
+  uint32_t FindByID(uint32_t nUniqueID) const;
+  uint32_t FindByKey(const SExactKey& key) const;
+  void AssignID(uint32_t nIndex);
+  // Leaves the search of sorted IDs for the table, which then holds every entry.
+  void IndexIDs();
+  // Whether the entry's ID lies between its neighbours', as sorted IDs need.
+  bool AscendsAt(uint32_t nIndex) const noexcept;
+  void AssignKey(const SExactKey& key, uint32_t nIndex);
+  size_t HashOfEntryID(uint32_t nIndex) const noexcept;
+  size_t HashOfEntryKey(uint32_t nIndex) const noexcept;
   bool DecodeEntries(ZENIT::ZRL::GENERIC::CBinaryReader& reader, const uint8_t* pPayload);
   void WriteBlock(CSession& session, ZENIT::ZRL::GENERIC::CBinary& binPayload, uint32_t nPlannedSize);
 
   std::vector<DirEntry> m_vecEntries;
-  std::unordered_map<uint32_t, uint32_t> m_mapByID;  // unique ID -> entry index
-  std::unordered_map<SExactKey, uint32_t, SExactKeyHash> m_mapExact;  // last entry added per key
+  // Unique ID -> entry index. A writer gives its blocks rising IDs, so the entries of most
+  // directories are sorted by ID and a binary search finds them without the table; it is built
+  // only once an entry breaks that order.
+  bool m_bIDsAscending = true;
+  CEntryHashTable m_tableByID;
+  CEntryHashTable m_tableExact;    // exact key -> the last entry added with it
   CTypeIndexList m_typeIndex;
   ZENIT::ZRL::GENERIC::CVersionNumber m_version;
   uint32_t m_nOwnID = 0;

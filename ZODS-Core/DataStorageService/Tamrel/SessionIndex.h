@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "ZODS-Core/DataStorageService/Tamrel/Directory.h"
@@ -18,7 +17,9 @@ namespace Tamrel {
 // them at every open. Only sessions read from the file are indexed: a session being written
 // grows, and the container asks every session while one is open. What the index names is
 // checked against that session's directory before it is used; a block rewritten in place under
-// a new ID or key is taken in with Changed.
+// a new ID or key is taken in with Changed. That check also lets the key table hold a 32-bit
+// digest of each key instead of the key: two keys sharing a digest share a name, and the one the
+// named session lacks is found by asking every session, as without the index.
 class CTamrel::CSessionIndex {
 public:
   // Takes in a session appended after every session added so far.
@@ -34,19 +35,54 @@ public:
   const CSession* Find(uint32_t nUniqueID) const noexcept;
   const CSession* Find(const CSearchOptions& exactKey) const noexcept;
 
+  // The 32-bit digest the index keeps of an exact key.
+  static uint32_t DigestOf(const CDirectory::SExactKey& key) noexcept;
+
 private:
   // Sessions from which on a file is indexed.
   static constexpr size_t INDEXED_FROM = 8;
 
-  // First session in file order wins, as a search through the sessions in order finds it.
-  template <typename Map, typename Key>
-  static void Name(Map& map, const Key& key, const CSession& session);
+  // Session numbers by a 32-bit key (a unique ID, or an exact key's digest): open addressing,
+  // eight bytes a slot where a node of std::unordered_map cost forty to seventy and an
+  // allocation, for every block of a file of a million spectra.
+  class CNameTable {
+  public:
+    // Names the session for the key unless an earlier session (lower number) is named.
+    void Name(uint32_t nKey, uint32_t nSession);
+    // The session number named for the key, NONE when none is.
+    uint32_t Find(uint32_t nKey) const noexcept;
+    void Clear() noexcept;
+    static constexpr uint32_t NONE = UINT32_MAX;
+
+  private:
+    struct SSlot {
+      uint32_t nKey;
+      uint32_t nSession;  // number + 1; 0: empty
+    };
+    size_t Home(uint32_t nKey) const noexcept;
+    void Grow();
+    std::vector<SSlot> m_vecSlots;
+    size_t m_nCount = 0;
+  };
+
   void Index(const CSession& session);
+  // Puts every indexed session's IDs into the ID table, when their ranges stop answering.
+  void IndexIDs();
 
   std::vector<const CSession*> m_vecWaiting;  // added while there are too few to index
   bool m_bActive = false;
-  std::unordered_map<uint32_t, const CSession*> m_mapByID;
-  std::unordered_map<CDirectory::SExactKey, const CSession*, CDirectory::SExactKeyHash> m_mapByKey;
+  // The indexed sessions in file order; the tables name them by their place here.
+  std::vector<const CSession*> m_vecSessions;
+  // Sessions a writer appends hold rising IDs, each session above the one before: while that
+  // holds, the session of an ID is found by a binary search of the ranges, without the table.
+  struct SIDRange {
+    uint32_t nFirst;
+    uint32_t nLast;
+  };
+  bool m_bIDRanges = true;
+  std::vector<SIDRange> m_vecIDRanges;  // per indexed session, while m_bIDRanges
+  CNameTable m_tableByID;
+  CNameTable m_tableByKey;
 };
 
 }  // namespace Tamrel

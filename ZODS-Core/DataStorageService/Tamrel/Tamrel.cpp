@@ -5,6 +5,7 @@
 #include <limits>
 #include <tuple>
 
+#include "platform/StdCompat.h"
 #include "ZODS-Core/DataStorageService/Tamrel/ContainerList.h"
 #include "ZODS-Core/DataStorageService/Tamrel/OldSession.h"
 #include "ZODS-Core/DataStorageService/Tamrel/SessionIndex.h"
@@ -436,7 +437,7 @@ Md5Digest CTamrel::WriteBlockAt(uint64_t nPosition, SBlockHeader& header, const 
   const size_t nStored = binStored.GetSize();
   header.nStoredLength = static_cast<uint32_t>(nStored);
   const size_t nTotal = BLOCK_FRAME_SIZE + nStored + header.nSlackLength;
-  auto pBuffer = std::make_unique_for_overwrite<uint8_t[]>(nTotal);
+  auto pBuffer = ZENIT::PLATFORM::UninitialisedArray<uint8_t>(nTotal);
   header.EncodeTo(pBuffer.get());
   if (nStored > 0) std::memcpy(pBuffer.get() + BLOCK_HEADER_SIZE, binStored.GetData(), nStored);
   const Md5Digest digest = CMd5::Digest(pBuffer.get(), BLOCK_HEADER_SIZE + nStored);

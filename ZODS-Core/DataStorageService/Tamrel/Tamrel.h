@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -171,6 +172,14 @@ public:
   // answer is cached per key until RereadSessions; bBuiltByScan says it was just collected from
   // single blocks and found some.
   ZENIT::ZRL::GENERIC::CBinary GetSummaryContainer(const CSearchOptions& key, bool& bBuiltByScan);
+  // The summaries GetSummaryContainer answers with, handed to fnEach one by one in the same
+  // order; returns their count. No copy of them all is made, as the answer above makes one.
+  // Without bKeep, on a reading container, summaries not cached yet go from the blocks straight
+  // to fnEach and are not cached: a reader that keeps them decoded would otherwise hold a million
+  // of them twice, or three times while decoding. fnEach runs under the container's locks and
+  // must not call the container.
+  uint32_t VisitSummaries(const CSearchOptions& key, bool bKeep,
+                          const std::function<void(const ZENIT::ZRL::GENERIC::CBinary& binSummary)>& fnEach);
 
   // The key that finds the single summary blocks GetSummaryContainer collects for a summary key:
   // the old types match the key itself; for the others option 3 numbers the spectrum, so any
@@ -286,7 +295,9 @@ private:
   // The disk must hold the block's bytes, the write session's directory with it and a margin
   // (TAMREL_ERR_DISK_FULL with the bytes needed otherwise).
   void RequireFreeSpace(uint64_t nBlockBytes);
-  CSummaryContainer BuildSummaryContainer(const CSearchOptions& key, bool& bScanned) const;
+  // With pSink, summaries collected from single blocks go to it instead of into the answer.
+  CSummaryContainer BuildSummaryContainer(const CSearchOptions& key, bool& bScanned,
+                                          const std::function<void(const ZENIT::ZRL::GENERIC::CBinary&)>* pSink = nullptr) const;
   // Cached answers that collected single blocks and that a fresh build would give this block
   // take it up.
   void AddToSummaries(int32_t nType, uint32_t nAttributes,

@@ -3,6 +3,7 @@
 
 #include "ZODS-Core/DataStorageService/Tamrel/Session.h"
 #include "ZODS-Core/DataStorageService/Tamrel/Tamrel.h"
+#include "ZRL/ZRLGeneric/BinaryReader.h"
 #include "ZRL/ZRLGeneric/Coding.h"
 #include "ZRL/ZRLGeneric/MagicNumber.h"
 
@@ -28,7 +29,8 @@ CTamrel::CSearchOptions CTamrel::SummaryBlocksKey(const CSearchOptions& key) {
   return single;
 }
 
-CTamrel::CSummaryContainer CTamrel::BuildSummaryContainer(const CSearchOptions& key, bool& bScanned) const {
+CTamrel::CSummaryContainer CTamrel::BuildSummaryContainer(const CSearchOptions& key, bool& bScanned,
+                                                          const std::function<void(const CBinary&)>* pSink) const {
   CSearchOptions collection = key;
   switch (key.m_nType) {
     case DATABLOCK_OLD_LINESPECQUICK: collection.m_nType = DATABLOCK_OLD_LINESPECQUICKCOLLECTION; break;
@@ -62,7 +64,8 @@ CTamrel::CSummaryContainer CTamrel::BuildSummaryContainer(const CSearchOptions& 
          nHandle = pSession->FindNext(single, nHandle, nPosition, nUniqueID)) {
       SDataBlock block;
       pSession->ReadDataBlockByID(nUniqueID, block);
-      summaries.m_binData << block.binData;
+      if (pSink != nullptr) (*pSink)(block.binData);
+      else summaries.m_binData << block.binData;
       ++summaries.m_nCount;
     }
   }
@@ -86,6 +89,44 @@ CBinary CTamrel::GetSummaryContainer(const CSearchOptions& key, bool& bBuiltBySc
   binAnswer << ZENIT::ZRL::GENERIC::MagicCArray() << summaries.m_nCount;
   if (!summaries.m_binData.IsEmpty()) binAnswer.Append(summaries.m_binData.GetData(), summaries.m_binData.GetSize());
   return binAnswer;
+}
+
+uint32_t CTamrel::VisitSummaries(const CSearchOptions& key, bool bKeep, const std::function<void(const CBinary&)>& fnEach) {
+  const CSharedUse use(m_lock);
+  const std::lock_guard guard(m_mutexSummaries);
+  // A writing container keeps every answer: blocks it adds are taken up into them.
+  const bool bCache = bKeep || IsWritable();
+  auto it = m_mapSummaries.find(key);
+  CSummaryContainer streamed;
+  const CSummaryContainer* pSummaries = nullptr;
+  if (it != m_mapSummaries.end()) {
+    pSummaries = &it->second;
+  } else if (bCache) {
+    bool bScanned = false;
+    pSummaries = &m_mapSummaries.emplace(key, BuildSummaryContainer(key, bScanned)).first->second;
+  } else {
+    bool bScanned = false;
+    streamed = BuildSummaryContainer(key, bScanned, &fnEach);
+    // Collected from single blocks, they have been handed out; a collection block's are below.
+    if (bScanned) return streamed.m_nCount;
+    pSummaries = &streamed;
+  }
+  if (pSummaries->m_nCount == 0) return 0;
+  // The count of a collection block is stored data: a count beyond its bytes fails as the
+  // summaries run out, also when there are none (the answer's form, which a reader can hold).
+  CBinary binNone;
+  if (pSummaries->m_binData.IsEmpty()) binNone << ZENIT::ZRL::GENERIC::MagicCArray() << pSummaries->m_nCount;
+  ZENIT::ZRL::GENERIC::CBinaryReader reader(pSummaries->m_binData.IsEmpty() ? binNone : pSummaries->m_binData);
+  if (pSummaries->m_binData.IsEmpty()) {
+    uint32_t nCount = 0;
+    reader >> ZENIT::ZRL::GENERIC::MagicCArray() >> nCount;
+  }
+  for (uint32_t i = 0; i < pSummaries->m_nCount; ++i) {
+    CBinary binSummary;
+    reader >> binSummary;
+    fnEach(binSummary);
+  }
+  return pSummaries->m_nCount;
 }
 
 void CTamrel::AddToSummaries(int32_t nType, uint32_t nAttributes,

@@ -7,8 +7,11 @@
 #include <random>
 #include <set>
 #include <thread>
+#include <tuple>
+#include <unordered_map>
 #include <utility>
 
+#include "ZODS-Core/DataStorageService/Tamrel/SessionIndex.h"
 #include "ZODS-Core/DataStorageService/Tamrel/WriteSession.h"
 #include "tests/ZODS-Core/DataStorageService/Tamrel/TamrelTestSupport.h"
 
@@ -383,6 +386,43 @@ TEST(TamrelReadWrite, ManySessionsFindEveryBlockAsASearchInFileOrderDoes) {
   ExpectRewritten(reader, "read again");
   EXPECT_EQ(Text(reader.ReadDataBlock(nOpen).binData), "open session");
   Expect(reader, "after the rewrite");
+}
+
+// The session index keeps a 32-bit digest of each key: a key whose digest an earlier session's
+// other key shares is named for that session, and must still be found where it is.
+TEST(TamrelReadWrite, KeysSharingADigestAreEachFoundInTheirOwnSession) {
+  const auto Digest = [](int32_t nValue) {
+    return CTamrel::CSessionIndex::DigestOf(CTamrel::CDirectory::KeyOf(Key(DATABLOCK_MISC, {nValue})));
+  };
+  // Birthday search: two option values whose keys share a digest.
+  std::unordered_map<uint32_t, int32_t> mapSeen;
+  int32_t nFirst = -1, nSecond = -1;
+  for (int32_t v = 0; nFirst < 0; ++v) {
+    ASSERT_LT(v, 4000000) << "no two keys share a digest";
+    const auto [it, bAdded] = mapSeen.emplace(Digest(v), v);
+    if (!bAdded) nFirst = it->second, nSecond = v;
+  }
+  mapSeen.clear();
+
+  ZENIT::TEST::CTempDir dir;
+  const SSmallContainer small = WriteSmallContainer(dir / "analysis.zel");
+  uint32_t nFirstID = 0, nSecondID = 0;
+  for (int i = 0; i < 12; ++i) {
+    CTamrel writer(small.strPath, true, CTamrel::EAccess::Writable);
+    if (i == 2) nFirstID = writer.AppendDataBlock(DATABLOCK_MISC, 0, {nFirst}, Bytes("first"));
+    if (i == 10) nSecondID = writer.AppendDataBlock(DATABLOCK_MISC, 0, {nSecond}, Bytes("second"));
+    writer.AppendDataBlock(DATABLOCK_MISC, 0, {-1 - i}, Bytes("filler"));
+  }
+  CTamrel tamrel(small.strPath, true);
+  ASSERT_GT(tamrel.GetSessionCount(), 8u);
+  for (const auto& [nValue, nID, strPayload] :
+       {std::tuple{nFirst, nFirstID, "first"}, std::tuple{nSecond, nSecondID, "second"}}) {
+    CTamrel::SDataBlock block;
+    ASSERT_TRUE(tamrel.ReadDataBlock(Key(DATABLOCK_MISC, {nValue}), block)) << nValue;
+    EXPECT_EQ(block.nUniqueID, nID);
+    EXPECT_EQ(Text(block.binData), strPayload);
+    EXPECT_EQ(tamrel.FindUniqueID(Key(DATABLOCK_MISC, {nValue}), true), nID);
+  }
 }
 
 TEST(TamrelReadWrite, RewriteNeedsPermissionAndRoom) {

@@ -1,0 +1,175 @@
+# A read-only backend: the spectrum index of every analysis in spectraData, the peaks read from
+# the files on demand by the pelidor package through dataStorage (the analysis) and scanIndex
+# (the spectrum in it), the only columns it needs. Which kind of data the peaks are, line or
+# profile, is chosen at backendInitialize for the whole backend.
+setClass("MsBackendPelidor",
+         contains = "MsBackendDataFrame",
+         slots = c(profile = "logical"),
+         prototype = prototype(version = "0.1", readonly = TRUE, profile = FALSE))
+
+setValidity("MsBackendPelidor", function(object) {
+    if (length(object@profile) != 1L || is.na(object@profile))
+        return("the slot profile is TRUE or FALSE")
+    cn <- colnames(object@spectraData)
+    missing <- setdiff(c("dataStorage", "scanIndex"), cn)
+    if (nrow(object@spectraData) && length(missing))
+        return(paste0("spectraData lacks the column(s) ", paste(missing, collapse = ", ")))
+    TRUE
+})
+
+MsBackendPelidor <- function() new("MsBackendPelidor")
+
+# The index of one analysis: what the file records without reading any array.
+.pelidorHeader <- function(file, profile) {
+    a <- openAnalysis(file)
+    on.exit(closeAnalysis(a))
+    info <- spectraInfo(a)
+    n <- nrow(info)
+    DataFrame(msLevel = info$msLevel, rtime = info$rtime,
+              acquisitionNum = info$index, scanIndex = info$index,
+              dataStorage = rep(file, n), dataOrigin = rep(file, n),
+              centroided = rep(!profile, n), polarity = info$polarity,
+              precursorMz = info$precursorMz)
+}
+
+setMethod("backendInitialize", "MsBackendPelidor",
+          function(object, files, profile = FALSE, ..., BPPARAM = SerialParam()) {
+    if (missing(files) || !length(files))
+        stop("files names the analyses (directories) to read", call. = FALSE)
+    if (!is.character(files) || anyNA(files))
+        stop("files is a character vector of analysis paths", call. = FALSE)
+    if (!is.logical(profile) || length(profile) != 1L || is.na(profile))
+        stop("profile is TRUE or FALSE", call. = FALSE)
+    files <- normalizePath(files, mustWork = FALSE)
+    # In series the index is read here, so a bad file is pelidor's own classed condition; in
+    # parallel BiocParallel wraps it into its bperror, naming the file all the same.
+    parts <- if (is(BPPARAM, "SerialParam")) lapply(files, .pelidorHeader, profile = profile)
+             else bplapply(files, .pelidorHeader, profile = profile, BPPARAM = BPPARAM)
+    object@spectraData <- do.call(rbind, parts)
+    object@profile <- profile
+    validObject(object)
+    object
+})
+
+setMethod("show", "MsBackendPelidor", function(object) {
+    callNextMethod()
+    fls <- unique(object@spectraData$dataStorage)
+    if (length(fls)) {
+        cat("\nanalyses:\n", paste(basename(fls[seq_len(min(3L, length(fls)))]), collapse = "\n"),
+            "\n", sep = "")
+        if (length(fls) > 3L) cat(" ...", length(fls) - 3L, "more\n")
+    }
+})
+
+# The analyses peaksData has opened, by path, kept open for the next call: opening reads the
+# file's directories, which costs as much as reading a few hundred peak lists. One opened
+# before its acquisition added the spectra asked for is opened again. R closes them when the
+# session ends.
+.opened <- new.env(parent = emptyenv())
+
+.analysis <- function(file, last) {
+    a <- .opened[[file]]
+    if (is.null(a) || length(a) < last) {
+        if (!is.null(a)) closeAnalysis(a)
+        a <- openAnalysis(file)
+        assign(file, a, envir = .opened)
+    }
+    a
+}
+
+# The peaks of the spectra of one analysis, in the order asked.
+.readPeaks <- function(file, index, profile) {
+    a <- .analysis(file, max(index))
+    res <- readPeaks(a, index, profile = profile)
+    if (length(index) == 1L) list(res) else res
+}
+
+# Backends of one kind of data merge as any MsBackendDataFrame does; line and profile spectra
+# would need a kind per spectrum, which they do not keep.
+setMethod("backendMerge", "MsBackendPelidor", function(object, ...) {
+    all <- c(list(object), list(...))
+    kinds <- unique(vapply(all, function(b) if (is(b, "MsBackendPelidor")) b@profile else NA, logical(1L)))
+    if (length(kinds) > 1L)
+        stop("MsBackendPelidor merges backends of line spectra or of profile spectra, not both",
+             call. = FALSE)
+    callNextMethod()
+})
+
+setMethod("peaksData", "MsBackendPelidor",
+          function(object, columns = peaksVariables(object)) {
+    if (!length(object)) return(list())
+    if (!all(columns %in% c("mz", "intensity")))
+        stop("peaksData of MsBackendPelidor has the columns \"mz\" and \"intensity\"",
+             call. = FALSE)
+    sd <- object@spectraData
+    # One read per analysis: the spectra of a file are decoded together, on every core, then
+    # put back in the backend's order.
+    res <- vector("list", nrow(sd))
+    for (g in split(seq_len(nrow(sd)), factor(sd$dataStorage, levels = unique(sd$dataStorage))))
+        res[g] <- .readPeaks(sd$dataStorage[g[1L]], sd$scanIndex[g], object@profile)
+    if (!identical(columns, c("mz", "intensity")))
+        res <- lapply(res, function(p) p[, columns, drop = FALSE])
+    res
+})
+
+setMethod("mz", "MsBackendPelidor", function(object) {
+    NumericList(lapply(peaksData(object, "mz"), function(p) p[, 1L]), compress = FALSE)
+})
+
+setMethod("intensity", "MsBackendPelidor", function(object) {
+    NumericList(lapply(peaksData(object, "intensity"), function(p) p[, 1L]), compress = FALSE)
+})
+
+setMethod("lengths", "MsBackendPelidor", function(x, use.names = FALSE) {
+    vapply(peaksData(x), nrow, integer(1L))
+})
+
+setMethod("isEmpty", "MsBackendPelidor", function(x) lengths(x) == 0L)
+
+setMethod("ionCount", "MsBackendPelidor", function(object) {
+    vapply(peaksData(object), function(p) sum(p[, 2L], na.rm = TRUE), numeric(1L))
+})
+
+setReplaceMethod("mz", "MsBackendPelidor", function(object, value) {
+    stop("MsBackendPelidor is read-only: m/z values cannot be replaced", call. = FALSE)
+})
+
+setReplaceMethod("intensity", "MsBackendPelidor", function(object, value) {
+    stop("MsBackendPelidor is read-only: intensities cannot be replaced", call. = FALSE)
+})
+
+setMethod("spectraData", "MsBackendPelidor",
+          function(object, columns = spectraVariables(object)) {
+    peakCols <- intersect(columns, c("mz", "intensity"))
+    other <- setdiff(columns, peakCols)
+    res <- if (length(other)) callNextMethod(object, columns = other)
+           else make_zero_col_DFrame(length(object))
+    if (length(peakCols)) {
+        pks <- peaksData(object)
+        if ("mz" %in% peakCols)
+            res$mz <- NumericList(lapply(pks, function(p) p[, 1L]), compress = FALSE)
+        if ("intensity" %in% peakCols)
+            res$intensity <- NumericList(lapply(pks, function(p) p[, 2L]), compress = FALSE)
+    }
+    res[, columns, drop = FALSE]
+})
+
+setReplaceMethod("spectraData", "MsBackendPelidor", function(object, value) {
+    if (any(colnames(value) %in% c("mz", "intensity"))) {
+        warning("MsBackendPelidor is read-only: the columns \"mz\" and \"intensity\" are ignored")
+        value <- value[, !colnames(value) %in% c("mz", "intensity"), drop = FALSE]
+    }
+    object@spectraData <- value
+    validObject(object)
+    object
+})
+
+setReplaceMethod("$", "MsBackendPelidor", function(x, name, value) {
+    if (name %in% c("mz", "intensity", "dataStorage", "scanIndex"))
+        stop("MsBackendPelidor is read-only: '", name, "' cannot be replaced", call. = FALSE)
+    if (length(value) != 1L && length(value) != length(x))
+        stop("value has length 1 or ", length(x), call. = FALSE)
+    x@spectraData[[name]] <- value
+    validObject(x)
+    x
+})

@@ -1,0 +1,3 @@
+library(testthat)
+library(pelidor)
+test_check("pelidor")

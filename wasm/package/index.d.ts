@@ -1,0 +1,78 @@
+// Pelidor's reader in WebAssembly.
+
+/** An analysis file: a Blob or File (browsers and Node 20), or in Node a path. */
+export type AnalysisSource = Blob | string;
+
+export interface OpenOptions {
+  /** The analysis folder's name the reader sees (and dump prints as its path); by default the
+   * picked folder's, else "analysis.d". */
+  name?: string;
+}
+
+export interface DumpOptions extends OpenOptions {
+  /** Add each spectrum's variables, as `pelidor dump --variables`. */
+  variables?: boolean;
+  /** Leave out the line and profile arrays, as `pelidor dump --no-arrays`. */
+  noArrays?: boolean;
+}
+
+export interface CommandResult {
+  /** The tool's exit status. */
+  status: number;
+  out: string;
+  err: string;
+}
+
+export interface SpectrumEntry {
+  /** From 1. */
+  index: number;
+  /** Seconds. */
+  retentionTime: number;
+  msLevel: number;
+  precursors: Float64Array;
+}
+
+export interface SpectrumArrays {
+  mz: Float64Array;
+  intensity: Float64Array;
+}
+
+export interface Chromatogram {
+  scan: Float64Array;
+  retentionTime: Float64Array;
+  intensity: Float64Array;
+}
+
+export interface Verdict {
+  ok: boolean;
+  status: number;
+  text: string;
+  errors: string;
+}
+
+export interface Analysis {
+  readonly count: number;
+  spectrumIndex(): SpectrumEntry[];
+  /** The spectrum numbered index (from 1), or null where it has no data of that mode. */
+  spectrum(index: number, mode?: 'line' | 'profile'): SpectrumArrays | null;
+  /** `pelidor chromatogram --tic|--bpc [args]`. */
+  chromatogram(kind?: 'tic' | 'bpc', args?: string[]): Chromatogram;
+  /** `pelidor xic <args>`: its tab-separated text. */
+  xic(args: string[]): string;
+  /** `pelidor verify [args]`. */
+  verify(args?: string[]): Verdict;
+  close(): void;
+}
+
+/** Opens the analysis; rejects with an Error carrying `kind` (as `pelidor dump` reports it). */
+export function open(source: AnalysisSource, options?: OpenOptions): Promise<Analysis>;
+
+/** The JSON text of `pelidor dump`, byte for byte. */
+export function dump(source: AnalysisSource, options?: DumpOptions): Promise<string>;
+
+/** Runs a reading command of the tool (info, dump, verify, spectrum, spectra, chromatogram,
+ * xic, report) on the analysis. */
+export function run(source: AnalysisSource, command: string, args?: string[], options?: OpenOptions): Promise<CommandResult>;
+
+/** The self-contained HTML page `pelidor report [--profiles]` writes. */
+export function report(source: AnalysisSource, options?: OpenOptions & { profiles?: boolean }): Promise<string>;
