@@ -7,6 +7,10 @@
   reference;
 - every member of every interface in ``com/Pelidor.idl`` has its entry in the automation
   reference, and every error text of ``com/Pelidor.rc`` is shown there;
+- every name the R packages' NAMESPACE files export (functions, classes, methods), as R itself
+  reads them, has its entry in the R reference;
+- every name the JavaScript package exports (``wasm/package/index.js`` and the declarations of
+  ``index.d.ts``, with the members of its interfaces) has its entry in the JavaScript reference;
 - every tutorial shows the plots its cells draw, as image files beside the page.
 
 The lists are read afresh here (from the programs, the imported package and the IDL's text),
@@ -29,6 +33,9 @@ from docutils.nodes import make_id
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(ROOT / "docs/_ext"))
+# The ids the pages give each entry; what must have one is read here, from the sources.
+from pelidor_references import R_PACKAGES, js_anchor, r_anchor  # noqa: E402
 
 
 class Page(HTMLParser):
@@ -118,6 +125,50 @@ def automation_missing(page: Page) -> list[str]:
     return missing
 
 
+# R's own reader of NAMESPACE files: exports, exported S4 classes and exported S4 methods.
+R_NAMESPACE = r"""
+d <- commandArgs(trailingOnly = TRUE)[1]
+ns <- parseNamespaceFile(basename(d), dirname(d))
+writeLines(c(sprintf("export %s", ns$exports), sprintf("class %s", ns$exportClasses),
+             sprintf("method %s", ns$exportMethods)))
+"""
+
+
+def r_missing(page: Page) -> list[str]:
+    missing = []
+    for package in R_PACKAGES:
+        listed = subprocess.run(["Rscript", "-e", R_NAMESPACE, str(ROOT / "r" / package)],
+                                capture_output=True, text=True, check=True).stdout.split("\n")
+        entries = [line.split(" ", 1) for line in listed if " " in line]
+        classes = [name for kind, name in entries if kind == "class"]
+        for kind, name in entries:
+            if kind == "export":
+                wanted = [r_anchor(package, name)]
+            elif kind == "class":
+                wanted = [r_anchor(package, f"{name}-class")]
+            else:
+                wanted = [r_anchor(package, f"{name},{c}-method") for c in classes]
+            if not any(anchor in page.ids for anchor in wanted):
+                missing.append(f"{package}: {name}" + ("" if kind == "export" else f" ({kind})"))
+    return missing
+
+
+def js_missing(page: Page) -> list[str]:
+    package = ROOT / "wasm/package"
+    declared = (package / "index.d.ts").read_text(encoding="utf-8")
+    names = re.findall(r"^export\s+(?:declare\s+)?(?:async\s+)?(?:function|interface|type|const|class)\s+(\w+)",
+                       declared, re.M)
+    names += re.findall(r"^export\s+(?:async\s+)?(?:function|const|let|class)\s+(\w+)",
+                        (package / "index.js").read_text(encoding="utf-8"), re.M)
+    missing = [name for name in dict.fromkeys(names) if js_anchor(name) not in page.ids]
+    for interface, body in re.findall(r"^export\s+interface\s+(\w+)[^{]*\{(.*?)\n\}", declared, re.M | re.S):
+        body = re.sub(r"/\*.*?\*/", "", body, flags=re.S)
+        for member in re.findall(r"^\s*(?:readonly\s+)?(\w+)\??\s*[(:]", body, re.M):
+            if js_anchor(interface, member) not in page.ids:
+                missing.append(f"{interface}.{member}")
+    return missing
+
+
 # The plots each tutorial draws: a page built without its figures (a kernel whose matplotlib
 # backend was not the inline one, a cell whose figure was closed) still builds without a warning.
 TUTORIAL_PLOTS = {"tutorials/spectrum.html": 2, "tutorials/chromatograms.html": 2, "tutorials/live.html": 1}
@@ -150,6 +201,8 @@ def main() -> int:
         "command line (reference/cli.html)": cli_missing(Page(out / "reference/cli.html"), program),
         "Python (reference/python.html)": python_missing(Page(out / "reference/python.html")),
         "automation server (reference/automation.html)": automation_missing(Page(out / "reference/automation.html")),
+        "R packages (reference/r.html)": r_missing(Page(out / "reference/r.html")),
+        "JavaScript package (reference/javascript.html)": js_missing(Page(out / "reference/javascript.html")),
         "tutorials": plots_missing(out),
     }
     failed = False
@@ -159,7 +212,8 @@ def main() -> int:
             failed = True
     if failed:
         return 1
-    print(f"references complete: {len(python_names())} Python names, every command, option and automation member;"
+    print(f"references complete: {len(python_names())} Python names, every command, option and automation member,"
+          " every R export and JavaScript name;"
           " every tutorial plot drawn")
     return 0
 

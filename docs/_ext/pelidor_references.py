@@ -4,17 +4,23 @@ At every build, before any page is read:
 - the command line from the programs' own ``--help`` (``pelidor``, each of its commands, and
   ``zelgen``), so an option added to a program is on the site the next time it is built;
 - the automation server from ``com/Pelidor.idl`` (interfaces, members, dispatch identifiers)
-  and the error texts of ``com/Pelidor.rc``, so the page follows the type library clients bind to.
+  and the error texts of ``com/Pelidor.rc``, so the page follows the type library clients bind to;
+- the R packages from their Rd files (``r/*/man``), rendered by R's own ``tools::Rd2HTML``, so
+  the page is the help R users get with ``?openAnalysis``;
+- the JavaScript package from its TypeScript declarations (``wasm/package/index.d.ts``).
 
-The programs are found through PELIDOR_CLI and PELIDOR_ZELGEN (scripts/docs sets them). The pages
+The programs are found through PELIDOR_CLI and PELIDOR_ZELGEN (scripts/docs sets them), R through
+Rscript on PATH. The pages
 land in ``reference/_generated/`` and are pulled into the hand-written pages with ``include``.
 """
 
 from __future__ import annotations
 
+import html
 import os
 import re
 import subprocess
+import tempfile
 from dataclasses import dataclass, field
 from pathlib import Path
 
@@ -217,13 +223,154 @@ def automation_page(root: Path) -> str:
     return "\n".join(parts)
 
 
+# The R packages, in the order the page shows them.
+R_PACKAGES = ("pelidor", "MsBackendPelidor")
+
+# R converts each Rd file with the system macros (\\method, \\S4method...) that R CMD Rdconv
+# loads too; links are left out, since they would point into an R installation's help folders.
+RD_TO_HTML = r"""
+args <- commandArgs(trailingOnly = TRUE)
+macros <- tools::loadRdMacros(file.path(R.home("share"), "Rd", "macros", "system.Rd"))
+for (f in args[-1]) {
+  rd <- tools::parse_Rd(f, macros = macros)
+  tools::Rd2HTML(rd, file.path(args[1], sub("[.]Rd$", ".html", basename(f))), no_links = TRUE)
+}
+"""
+
+
+def r_anchor(package: str, alias: str) -> str:
+    """The id of an Rd alias on the R reference page; docs/check_references.py looks for it.
+
+    Replacement functions and operators become words (``mz<-`` -> ``mz-replace``, ``$<-`` ->
+    ``dollar-replace``), so that ``mz`` and ``mz<-`` keep ids of their own.
+    """
+    slug = alias.replace("<-", "-replace").replace("$", "dollar").replace("[[", "subset2").replace("[", "subset")
+    slug = re.sub(r"[^A-Za-z0-9]+", "-", slug).strip("-").lower()
+    return f"r-{package.lower()}-{slug}"
+
+
+def rd_field(text: str, name: str) -> list[str]:
+    return [" ".join(value.split()) for value in re.findall(r"^\\" + name + r"\{(.*?)\}\s*$", text, re.M)]
+
+
+def rd_body(page: str, source: Path) -> str:
+    """The help page R wrote, without its head, title bar and title (the section heading says it)."""
+    match = re.search(r"<h2>.*?</h2>(.*)</div>\s*</body>", page, re.S)
+    if not match:
+        raise ExtensionError(f"R wrote no help page for {source}")
+    body = re.sub(r"<h3>(.*?)</h3>", r'<p class="rubric">\1</p>', match.group(1))
+    return body.strip()
+
+
+def r_page(root: Path) -> str:
+    files = [(package, rd) for package in R_PACKAGES for rd in sorted((root / "r" / package / "man").glob("*.Rd"))]
+    if not files:
+        raise ExtensionError(f"no Rd files in {root / 'r'}/*/man")
+    with tempfile.TemporaryDirectory(prefix="pelidor-rd-") as out:
+        done = subprocess.run(["Rscript", "-e", RD_TO_HTML, out, *[str(rd) for _, rd in files]],
+                              capture_output=True, text=True, timeout=300)
+        if done.returncode != 0:
+            raise ExtensionError(f"Rscript could not render the Rd files ({done.returncode}): {done.stderr}")
+        pages = {rd: (Path(out) / f"{rd.stem}.html").read_text(encoding="utf-8") for _, rd in files}
+    parts: list[str] = []
+    for package in R_PACKAGES:
+        parts += [f"({r_anchor(package, 'package')})=", f"## {package}", ""]
+        for owner, rd in files:
+            if owner != package:
+                continue
+            text = rd.read_text(encoding="utf-8")
+            name, title = rd_field(text, "name"), rd_field(text, "title")
+            aliases = rd_field(text, "alias")
+            if not name or not title:
+                raise ExtensionError(f"{rd} has no \\name or \\title")
+            spans = "".join(f'<span id="{html.escape(r_anchor(package, alias))}"></span>' for alias in aliases)
+            parts += [f"### {name[0]}: {title[0]}", "", f"{FENCE}{{raw}} html",
+                      f'<div class="rd">{spans}', rd_body(pages[rd], rd), "</div>", FENCE, ""]
+    return "\n".join(parts)
+
+
+@dataclass
+class Declaration:
+    kind: str  # "function", "interface" or "type"
+    name: str
+    doc: str
+    text: str
+    members: list[tuple[str, str, str]] = field(default_factory=list)  # (name, doc, text)
+
+
+def doc_text(comment: str | None) -> str:
+    """A /** ... */ comment as one paragraph of text."""
+    if not comment:
+        return ""
+    lines = [re.sub(r"^\s*\*\s?", "", line) for line in comment.strip().splitlines()]
+    return " ".join(" ".join(lines).split())
+
+
+def parse_declarations(text: str) -> list[Declaration]:
+    """The exported declarations of a .d.ts file, with their /** */ comments, in file order.
+
+    A function or type ends at the first ';' that ends a line (an inline object type may hold
+    braces); an interface at the '}' that starts a line.
+    """
+    declarations = []
+    head = re.compile(r"(?:/\*\*(?P<doc>(?:(?!\*/).)*)\*/\s*)?^export\s+(?P<kind>function|interface|type)\s+(?P<name>\w+)",
+                      re.S | re.M)
+    for match in head.finditer(text):
+        kind, name, doc = match.group("kind"), match.group("name"), doc_text(match.group("doc"))
+        rest = text[match.end():]
+        if kind == "interface":
+            body = re.match(r"([^{]*)\{(.*?)\n\}", rest, re.S)
+            if not body:
+                raise ExtensionError(f"interface {name}: no body")
+            declaration = Declaration(kind, name, doc, " ".join(f"interface {name}{body.group(1)}".split()))
+            for member in re.finditer(r"(?:/\*\*(?P<doc>(?:(?!\*/).)*)\*/\s*)?^\s*(?P<text>(?:readonly\s+)?(?P<name>\w+)\??\s*[(:].*?);[ \t]*$",
+                                      body.group(2), re.S | re.M):
+                declaration.members.append((member.group("name"), doc_text(member.group("doc")),
+                                            " ".join(member.group("text").split())))
+        else:
+            end = re.match(r"(.*?);[ \t]*$", rest, re.S | re.M)
+            if not end:
+                raise ExtensionError(f"{kind} {name}: no end")
+            declaration = Declaration(kind, name, doc, " ".join(f"{kind} {name}{end.group(1)};".split()))
+        declarations.append(declaration)
+    return declarations
+
+
+def js_anchor(*names: str) -> str:
+    """The id of a declaration (or of an interface's member) on the JavaScript reference page."""
+    return "js-" + "-".join(name.lower() for name in names)
+
+
+def js_page(root: Path) -> str:
+    source = root / "wasm/package/index.d.ts"
+    if not source.is_file():
+        raise ExtensionError(f"no {source}")
+    declarations = parse_declarations(source.read_text(encoding="utf-8"))
+    if not declarations:
+        raise ExtensionError(f"{source} exports nothing")
+    parts: list[str] = []
+    for heading, kinds in (("Functions", ("function",)), ("Types", ("interface", "type"))):
+        parts += [f"## {heading}", ""]
+        for d in (d for d in declarations if d.kind in kinds):
+            parts += [f"({js_anchor(d.name)})=", f"### {d.name}", "", f"{FENCE}ts", d.text, FENCE, ""]
+            if d.doc:
+                parts += [d.doc, ""]
+            # A member is a line of its own, its signature then what it means: an interface reads
+            # as one short block.
+            for member, doc, text in d.members:
+                parts += [f"({js_anchor(d.name, member)})=", f"`{text}`" + (f": {doc}" if doc else ""), ""]
+    return "\n".join(parts)
+
+
 def generate(app: Sphinx) -> None:
     root = Path(app.srcdir).parent
     out = Path(app.srcdir) / "reference" / "_generated"
     out.mkdir(parents=True, exist_ok=True)
     pelidor = os.environ.get("PELIDOR_CLI", str(root / "build/release/tools/pelidor/pelidor"))
     zelgen = os.environ.get("PELIDOR_ZELGEN", str(root / "build/release/tools/zelgen/zelgen"))
-    for name, text in (("cli.md", cli_page(pelidor, zelgen)), ("automation.md", automation_page(root))):
+    pages = (("cli.md", cli_page(pelidor, zelgen)), ("automation.md", automation_page(root)),
+             ("r.md", r_page(root)), ("javascript.md", js_page(root)))
+    for name, text in pages:
         target = out / name
         # Rewritten only when it changed, so an unchanged page is not read again.
         if not target.exists() or target.read_text() != text:

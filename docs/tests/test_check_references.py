@@ -60,6 +60,15 @@ def test_the_site_as_built_is_complete() -> None:
          "IMSSpectrum.GetXYValues"),
         # An error text of the server's string table not shown.
         ("reference/automation.html", r"Index out of range", "", "error text 'Index out of range'"),
+        # An R function exported by the NAMESPACE whose Rd alias has no entry.
+        ("reference/r.html", r'<span id="r-pelidor-xic"></span>', "", "pelidor: xic"),
+        # An exported S4 method of the backend without its entry.
+        ("reference/r.html", r'<span id="r-msbackendpelidor-peaksdata-msbackendpelidor-method"></span>', "",
+         "MsBackendPelidor: peaksData (method)"),
+        # A function of the JavaScript package left out.
+        ("reference/javascript.html", r'id="js-dump"', "", "missing from the JavaScript package (reference/javascript.html): dump"),
+        # A member of one of its interfaces left out.
+        ("reference/javascript.html", r'id="js-analysis-spectrum"', "", "Analysis.spectrum"),
         # A tutorial whose plots were not drawn into the page.
         ("tutorials/live.html", r"<img [^>]*>", "", "tutorials/live.html: 0 plots"),
     ],
