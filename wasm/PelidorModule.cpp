@@ -84,7 +84,9 @@ public:
 
   int32_t Count() const { return m_open.Count(); }
   double RetentionTime(int32_t nIndex) { return Checked([&] { return m_open.Spectra().GetRetentionTime(nIndex); }); }
-  int32_t MsLevel(int32_t nIndex) { return Checked([&] { return m_open.Spectra().GetMSMSLevel(nIndex); }); }
+  // The MS level as every other client counts it (1 for full scans); the access layer counts
+  // precursor stages (0 for full scans), as pelidor dump's msms_level shows.
+  int32_t MsLevel(int32_t nIndex) { return Checked([&] { return m_open.Spectra().GetMSMSLevel(nIndex) + 1; }); }
   val Precursors(int32_t nIndex) {
     return Checked([&] { return CopiedArray(m_open.Spectra().GetParents(nIndex)); });
   }

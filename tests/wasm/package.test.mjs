@@ -88,7 +88,8 @@ test('spectrum arrays and the index are the native dump\'s, bit for bit', async 
       for (const i of new Set(some.filter((i) => i >= 0 && i < expected.spectrum_count))) {
         const spectrum = expected.spectra[i];
         assert.equal(index[i].retentionTime, spectrum.retention_time ?? NaN);
-        assert.equal(index[i].msLevel, spectrum.msms_level);
+        // The MS level as users count it (1 for full scans), one more than dump's precursor stages.
+        assert.equal(index[i].msLevel, spectrum.msms_level + 1);
         assert.deepEqual(Array.from(index[i].precursors), spectrum.precursors);
         for (const mode of ['line', 'profile']) {
           const arrays = analysis.spectrum(i + 1, mode);

@@ -28,6 +28,8 @@ export interface SpectrumEntry {
   index: number;
   /** Seconds. */
   retentionTime: number;
+  /** 1 for full scans, 2 for MS/MS, as `pelidor spectra` and the R and Python packages count
+   * (`pelidor dump`'s msms_level counts precursor stages: one less). */
   msLevel: number;
   precursors: Float64Array;
 }
