@@ -43,6 +43,17 @@ export interface Chromatogram {
   intensity: Float64Array;
 }
 
+export interface XicTrace {
+  /** The target's name as the tool writes it (its m/z and tolerance, or the targets file's name). */
+  target: string;
+  mz: number;
+  tol: string;
+  /** Spectrum numbers (from 1), retention times (s) and intensities, one entry per spectrum read. */
+  scan: Float64Array;
+  retentionTime: Float64Array;
+  intensity: Float64Array;
+}
+
 export interface Verdict {
   ok: boolean;
   status: number;
@@ -57,8 +68,8 @@ export interface Analysis {
   spectrum(index: number, mode?: 'line' | 'profile'): SpectrumArrays | null;
   /** `pelidor chromatogram --tic|--bpc [args]`. */
   chromatogram(kind?: 'tic' | 'bpc', args?: string[]): Chromatogram;
-  /** `pelidor xic <args>`: its tab-separated text. */
-  xic(args: string[]): string;
+  /** `pelidor xic <args>` (without --format): one trace per target. */
+  xic(args: string[]): XicTrace[];
   /** `pelidor verify [args]`. */
   verify(args?: string[]): Verdict;
   close(): void;

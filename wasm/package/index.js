@@ -214,6 +214,9 @@ function columns(text, names) {
   return out;
 }
 
+// A JSON array of numbers as a Float64Array; the tool writes a value that is no number as null.
+const numbers = (values) => Float64Array.from(values, (v) => (v === null ? NaN : v));
+
 class Analysis {
   constructor(mounted, handle) {
     this._mounted = mounted;
@@ -263,8 +266,18 @@ class Analysis {
       scan: 'scan', retentionTime: 'retention_time', intensity: 'intensity',
     });
   }
-  // Extracted-ion chromatograms (`pelidor xic`): the tool's TSV text.
-  xic(args) { return this._command('xic', args); }
+  // Extracted-ion chromatograms (`pelidor xic` with its arguments, e.g. ['--mz', '445.12',
+  // '--tol', '10ppm']): one trace per target, {target, mz, tol, scan, retentionTime,
+  // intensity}, the last three Float64Arrays of one entry per spectrum read. The tool's JSON
+  // writes every number in its shortest exact form, so the arrays hold the tool's own values.
+  xic(args = []) {
+    if (args.includes('--format')) throw new RangeError('pelidor: xic() chooses the output form itself; leave out --format');
+    const { traces } = JSON.parse(this._command('xic', [...args, '--format', 'json']));
+    return traces.map((t) => ({
+      target: t.target, mz: t.mz, tol: t.tol,
+      scan: Float64Array.from(t.scan), retentionTime: numbers(t.retention_time), intensity: numbers(t.intensity),
+    }));
+  }
   // The verdict of `pelidor verify`: {ok, text}.
   verify(args = []) {
     const result = this._mounted.run('verify', args);
