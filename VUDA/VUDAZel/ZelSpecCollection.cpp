@@ -24,7 +24,6 @@ using ZRL::GENERIC::CBinaryReader;
 namespace {
 
 constexpr const char* OP_GET_SPECTRUM = "CZelSpecCollection::GetSpectrum";
-constexpr uint32_t CBINARY_COUNT_SIZE = 4;
 
 }  // namespace
 
