@@ -1,19 +1,29 @@
 // The reader as the page and the JavaScript package call it: the commands of the tool, run on a
 // path of the module's file system (which the JavaScript side backs with the user's File), and
-// an open analysis whose spectra come out as typed arrays. Everything runs on the calling thread;
-// the page calls it from a Web Worker.
+// an open analysis whose spectra come out as typed arrays, and the data of the report's views as
+// typed arrays for the viewer page. Everything runs on the calling thread; the page calls it from
+// a Web Worker.
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "access/AccessConstants.h"
 #include "access/RIXOExceptions.h"
+#include "export/AnalysisConverter.h"
+#include "report/ProfileDownsampling.h"
+#include "report/ReportData.h"
+#include "report/ReportJson.h"
+#include "report/ReportPage.h"
+#include "tools/pelidor/AnalysisHeader.h"
 #include "tools/pelidor/Command.h"
 #include "tools/pelidor/OpenAnalysis.h"
 
@@ -60,11 +70,97 @@ val RunCommand(const std::string& strName, const std::vector<std::string>& vecAr
   return result;
 }
 
-val CopiedArray(const std::vector<double>& vec) {
-  // A copy owned by JavaScript: a view of the module's memory would change under it.
-  val array = val::global("Float64Array").new_(vec.size());
-  array.call<void>("set", val(emscripten::typed_memory_view(vec.size(), vec.data())));
+// A copy owned by JavaScript: a view of the module's memory would change under it.
+template <class T>
+val CopiedArray(const char* pszType, const T* p, size_t nSize) {
+  val array = val::global(pszType).new_(nSize);
+  array.call<void>("set", val(emscripten::typed_memory_view(nSize, p)));
   return array;
+}
+
+val CopiedArray(const std::vector<double>& vec) { return CopiedArray("Float64Array", vec.data(), vec.size()); }
+
+// Tells a JavaScript function (done, total) as the spectra are read.
+class CProgressToScript final : public EXPORT::IConvertProgress {
+public:
+  explicit CProgressToScript(val fnProgress) : m_fnProgress(std::move(fnProgress)) {}
+  void AddSpectra(int64_t nSpectra) override {
+    m_nTotal += nSpectra;
+    Tell();
+  }
+  void SpectraDone(int64_t nSpectra) override {
+    m_nDone += nSpectra;
+    Tell();
+  }
+  void FileDone() override {}
+
+private:
+  void Tell() {
+    if (m_fnProgress.typeOf().as<std::string>() == "function")
+      m_fnProgress(static_cast<double>(m_nDone), static_cast<double>(m_nTotal));
+  }
+  val m_fnProgress;
+  int64_t m_nDone = 0;
+  int64_t m_nTotal = 0;
+};
+
+// What the report's views show of an analysis, for the viewer page, which hands it to the views
+// as typed arrays rather than as the report's JSON text (a page of thousands of spectra held as
+// text, parsed and copied took the tab to several hundred megabytes): the header as the report's
+// JSON text, the spectrum columns, and the line spectra as one m/z and one intensity array with
+// each spectrum's first point in lineStart (count + 1 entries). Profiles are left to
+// CAnalysis::DrawnProfile, asked for per spectrum. The container's integrity is left for the
+// caller to check after the views are drawn. {error} where the analysis cannot be read.
+val ReportData(const std::string& strPath, val fnProgress) {
+  val result = val::object();
+  try {
+    REPORT::SReportHeader header = PELIDOR::ReadHeaderFields(strPath);
+    header.strIntegrity = "being checked";
+    CProgressToScript progress(std::move(fnProgress));
+    const REPORT::SReportAnalysis analysis = REPORT::GatherAnalysis(strPath, header, {}, &progress);
+    std::string strHeader;
+    REPORT::WriteHeaderJson(analysis, [&](std::string_view sv) { strHeader += sv; });
+    result.set("header", strHeader);
+    result.set("rt", CopiedArray(analysis.vecRetentionTime));
+    result.set("level", CopiedArray("Int32Array", analysis.vecMsLevel.data(), analysis.vecMsLevel.size()));
+    result.set("tic", CopiedArray(analysis.vecTotalIonCurrent));
+    result.set("bpi", CopiedArray(analysis.vecBasePeakIntensity));
+    result.set("bpmz", CopiedArray(analysis.vecBasePeakMz));
+    result.set("precursor", CopiedArray(analysis.vecPrecursorMz));
+    std::vector<uint32_t> vecStart{0};
+    size_t nPoints = 0;
+    for (const REPORT::SPeaks& peaks : analysis.vecLines) vecStart.push_back(static_cast<uint32_t>(nPoints += peaks.vecMz.size()));
+    val mz = val::global("Float64Array").new_(nPoints);
+    val intensity = val::global("Float64Array").new_(nPoints);
+    for (size_t i = 0; i < analysis.vecLines.size(); ++i) {
+      const REPORT::SPeaks& peaks = analysis.vecLines[i];
+      if (peaks.vecMz.empty()) continue;
+      mz.call<void>("set", val(emscripten::typed_memory_view(peaks.vecMz.size(), peaks.vecMz.data())), vecStart[i]);
+      intensity.call<void>("set", val(emscripten::typed_memory_view(peaks.vecIntensity.size(), peaks.vecIntensity.data())),
+                           vecStart[i]);
+    }
+    result.set("lineStart", CopiedArray("Uint32Array", vecStart.data(), vecStart.size()));
+    result.set("lineMz", mz);
+    result.set("lineIntensity", intensity);
+  } catch (const CORVANEACCESS::RIXOBaseException& e) {
+    result = val::object();
+    result.set("error", e.GetErrorMessage());
+  } catch (const std::exception& e) {
+    result = val::object();
+    result.set("error", std::string(e.what()));
+  }
+  return result;
+}
+
+// The report's page holding no spectrum yet, named strName, with strLive (markup) at its end:
+// the viewer's script there fills it with what ReportData gives.
+std::string EmptyReportPage(const std::string& strName, const std::string& strLive) {
+  REPORT::SReportAnalysis analysis;
+  analysis.header.strName = strName;
+  analysis.header.strIntegrity = "being checked";
+  std::string strPage;
+  REPORT::WriteReportPage({analysis}, [&](std::string_view sv) { strPage += sv; }, strLive);
+  return strPage;
 }
 
 // An open analysis. Errors reach JavaScript as exceptions carrying the access layer's message.
@@ -101,6 +197,29 @@ public:
     });
   }
 
+  // The profile of the spectrum at nIndex as the report draws it: at most nBudget points, every
+  // peak's apex kept; null without a profile.
+  val DrawnProfile(int32_t nIndex, uint32_t nBudget) {
+    return Checked([&] {
+      std::vector<double> vecMz, vecIntensity;
+      if (!m_open.Spectra().GetXYValuesForSpectrum(CORVANEACCESS::SPECTRUM_MODE_PROFILE, nIndex, &vecMz, &vecIntensity) ||
+          vecMz.empty())
+        return val::null();
+      const std::vector<size_t> vecKept = REPORT::ProfilePointsToDraw(vecMz, vecIntensity, nBudget);
+      std::vector<double> vecKeptMz, vecKeptIntensity;
+      vecKeptMz.reserve(vecKept.size());
+      vecKeptIntensity.reserve(vecKept.size());
+      for (const size_t i : vecKept) {
+        vecKeptMz.push_back(vecMz[i]);
+        vecKeptIntensity.push_back(vecIntensity[i]);
+      }
+      val result = val::object();
+      result.set("mz", CopiedArray(vecKeptMz));
+      result.set("intensity", CopiedArray(vecKeptIntensity));
+      return result;
+    });
+  }
+
 private:
   COpenAnalysis m_open;
 };
@@ -128,6 +247,8 @@ EMSCRIPTEN_BINDINGS(pelidor) {
   emscripten::register_vector<std::string>("StringVector");
   emscripten::function("runCommand", &RunCommand);
   emscripten::function("openAnalysis", &OpenAnalysis);
+  emscripten::function("reportData", &ReportData);
+  emscripten::function("emptyReportPage", &EmptyReportPage);
   emscripten::function("exceptionMessage", &ExceptionMessage);
   emscripten::class_<CAnalysis>("Analysis")
       .smart_ptr<std::shared_ptr<CAnalysis>>("AnalysisPtr")
@@ -135,7 +256,8 @@ EMSCRIPTEN_BINDINGS(pelidor) {
       .function("retentionTime", &CAnalysis::RetentionTime)
       .function("msLevel", &CAnalysis::MsLevel)
       .function("precursors", &CAnalysis::Precursors)
-      .function("arrays", &CAnalysis::Arrays);
+      .function("arrays", &CAnalysis::Arrays)
+      .function("drawnProfile", &CAnalysis::DrawnProfile);
 }
 
 }  // namespace ZENIT::WASM

@@ -80,7 +80,8 @@ for (const folder of analyses) {
         }
         const rows = tsv.out.trim().split('\n').slice(1).map((line) => line.split('\t'));
         const traces = analysis.xic(args);
-        assert.deepEqual(traces.map((t) => t.target), [...new Set(rows.map((r) => r[0]))]);
+        // A target no spectrum gives a value has no rows (an analysis without full scans).
+        assert.ok(rows.every((r) => traces.some((t) => t.target === r[0])));
         assert.equal(traces.length, args.filter((a) => a === '--mz').length);
         for (const trace of traces) {
           const mine = rows.filter((r) => r[0] === trace.target);

@@ -195,6 +195,32 @@ export async function report(blob, options = {}) {
   }
 }
 
+// What the report's views show of the analysis, as typed arrays (the viewer page's data; a page
+// of your own may draw it too): {header, rt, level, tic, bpi, bpmz, precursor} (one entry per
+// spectrum) and the line spectra as lineMz and lineIntensity, spectrum i's points from
+// lineStart[i] to lineStart[i + 1]. options.onProgress(done, total) is called as blocks of
+// spectra are read. The header's integrity is left unchecked ("being checked"): verify() says it.
+export async function reportData(blob, options = {}) {
+  const mounted = await mount(blob, options);
+  let data;
+  try {
+    mounted.Module.FS.chdir(mounted.point);
+    data = mounted.Module.reportData(mounted.folder, options.onProgress || null);
+  } finally {
+    mounted.Module.FS.chdir('/');
+    mounted.unmount();
+  }
+  if ('error' in data) throw new Error(`pelidor report: ${data.error}`);
+  data.header = JSON.parse(data.header);
+  return data;
+}
+
+// The page `pelidor report` writes, holding an analysis named `name` with no spectrum yet, with
+// `liveMarkup` (HTML) at its end: that script fills the page's views (window.pelidorReport).
+export async function emptyReportPage(name, liveMarkup = '') {
+  return (await loadModule()).emptyReportPage(String(name), String(liveMarkup));
+}
+
 function parseTsv(text) {
   const lines = text.split('\n').filter((line) => line.length > 0);
   const header = lines.shift().split('\t');
@@ -242,6 +268,14 @@ class Analysis {
       throw new RangeError(`pelidor: spectrum ${index} is not among 1..${this.count}`);
     if (mode !== 'line' && mode !== 'profile') throw new RangeError(`pelidor: mode is 'line' or 'profile', not '${mode}'`);
     return this._call(() => this._live().arrays(index - 1, mode === 'profile'));
+  }
+  // The profile of the spectrum numbered `index` (from 1) as the report draws it: at most
+  // `budget` points with every peak's apex kept, {mz, intensity} as Float64Arrays, or null.
+  profileToDraw(index, budget = 2000) {
+    if (!Number.isInteger(index) || index < 1 || index > this.count)
+      throw new RangeError(`pelidor: spectrum ${index} is not among 1..${this.count}`);
+    if (!Number.isInteger(budget) || budget < 2) throw new RangeError(`pelidor: a budget of ${budget} points cannot draw a profile`);
+    return this._call(() => this._live().drawnProfile(index - 1, budget));
   }
   _call(fn) {
     try {
