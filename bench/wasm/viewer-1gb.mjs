@@ -2,7 +2,7 @@
 // time until its first chromatogram is drawn and until the verify verdict, against the native
 // `pelidor report` of the same file run in the same round, and the tab's memory: the summed
 // resident size of the renderer processes (the page, its workers and the report's frame),
-// sampled every 100 ms, its peak up to the chromatogram and up to the verdict, and the page's
+// sampled every 100 ms (RSS and PSS), its peak up to the chromatogram and up to the verdict, and the page's
 // JavaScript heap (CDP Performance.getMetrics) at the end.
 // Usage: node viewer-1gb.mjs <pelidor> <analysis folder> <work folder> <label>=<viewer.html>...
 // (ROUNDS, default 2, rounds of every viewer; medians printed).
@@ -31,16 +31,22 @@ function descendants(root) {
   }
   return out;
 }
+// The renderer processes' memory in KiB: resident (RSS) and proportional (PSS, each shared page
+// split among the processes sharing it). Chromium starts several renderers even for a blank
+// tab, which share most of their pages: their summed RSS counts those pages several times (about
+// 350 MB for about:blank on this machine), PSS once.
 function tabKiB() {
-  let sum = 0;
+  const sum = { rss: 0, pss: 0 };
   for (const pid of descendants(process.pid)) {
     try {
       if (!fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--type=renderer')) continue;
-      sum += Number(/VmRSS:\s+(\d+)/.exec(fs.readFileSync(`/proc/${pid}/status`, 'utf8'))[1]);
+      sum.rss += Number(/VmRSS:\s+(\d+)/.exec(fs.readFileSync(`/proc/${pid}/status`, 'utf8'))[1]);
+      sum.pss += Number(/Pss:\s+(\d+)/.exec(fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'))[1]);
     } catch { /* gone */ }
   }
   return sum;
 }
+const most = (a, b) => ({ rss: Math.max(a.rss, b.rss), pss: Math.max(a.pss, b.pss) });
 const seconds = (start) => Number(process.hrtime.bigint() - start) / 1e9;
 
 async function openInViewer(viewer) {
@@ -50,7 +56,7 @@ async function openInViewer(viewer) {
     await page.goto(pathToFileURL(viewer).href);
     const idle = tabKiB();
     let peak = idle;
-    const sampler = setInterval(() => { peak = Math.max(peak, tabKiB()); }, 100);
+    const sampler = setInterval(() => { peak = most(peak, tabKiB()); }, 100);
     const start = process.hrtime.bigint();
     await page.setInputFiles('#pick-file', file);
     await page.waitForFunction(() => window.pelidorLastReport || window.pelidorLastError, null, { timeout: 0, polling: 200 });
@@ -58,16 +64,17 @@ async function openInViewer(viewer) {
     if (error) throw new Error(error);
     await page.frameLocator('#report').locator('#chromatogram canvas').first().waitFor({ timeout: 0 });
     const drawn = seconds(start);
-    const peakDrawn = Math.max(peak, tabKiB());
+    const peakDrawn = most(peak, tabKiB());
     await page.waitForFunction(() => window.pelidorLastVerdict || window.pelidorLastError, null, { timeout: 0, polling: 200 });
     const verdict = seconds(start);
     clearInterval(sampler);
-    peak = Math.max(peak, tabKiB());
+    peak = most(peak, tabKiB());
     const cdp = await page.context().newCDPSession(page);
     await cdp.send('Performance.enable');
     const { metrics } = await cdp.send('Performance.getMetrics');
     const heap = metrics.find((m) => m.name === 'JSHeapUsedSize').value;
-    return { drawn, verdict, idle: idle / 1024, peakDrawn: peakDrawn / 1024, peak: peak / 1024, heap: heap / 1048576 };
+    return { drawn, verdict, idle: idle.rss / 1024, peakDrawn: peakDrawn.rss / 1024, peak: peak.rss / 1024,
+             idlePss: idle.pss / 1024, peakDrawnPss: peakDrawn.pss / 1024, peakPss: peak.pss / 1024, heap: heap / 1048576 };
   } finally {
     await browser.close();
   }
@@ -89,7 +96,8 @@ for (let round = 1; round <= rounds; round++) {
     const r = await openInViewer(viewer);
     (results[label] ||= []).push(r);
     console.log(`round ${round}: ${label}: chromatogram ${r.drawn.toFixed(1)} s, verdict ${r.verdict.toFixed(1)} s; ` +
-                `tab idle ${r.idle.toFixed(0)} MB, peak to chromatogram ${r.peakDrawn.toFixed(0)} MB, to verdict ${r.peak.toFixed(0)} MB; ` +
+                `renderers' RSS idle ${r.idle.toFixed(0)} MB, peak to chromatogram ${r.peakDrawn.toFixed(0)} MB, to verdict ${r.peak.toFixed(0)} MB; ` +
+                `PSS idle ${r.idlePss.toFixed(0)} MB, peak to chromatogram ${r.peakDrawnPss.toFixed(0)} MB, to verdict ${r.peakPss.toFixed(0)} MB; ` +
                 `page JS heap at the end ${r.heap.toFixed(1)} MB`);
   }
 }
@@ -99,7 +107,8 @@ for (const [label, runs] of Object.entries(results)) {
   if (label === 'native') continue;
   const m = (key) => median(runs.map((r) => r[key]));
   console.log(`${label}: first chromatogram ${m('drawn').toFixed(1)} s (${(m('drawn') / native).toFixed(2)}x native; goal 5x), ` +
-              `verdict ${m('verdict').toFixed(1)} s; tab peak ${m('peakDrawn').toFixed(0)} MB to the chromatogram, ` +
-              `${m('peak').toFixed(0)} MB to the verdict (goal below 300 MB; idle page ${m('idle').toFixed(0)} MB); ` +
+              `verdict ${m('verdict').toFixed(1)} s; tab peak (renderers' PSS) ${m('peakDrawnPss').toFixed(0)} MB to the chromatogram, ` +
+              `${m('peakPss').toFixed(0)} MB to the verdict (goal below 300 MB; idle page ${m('idlePss').toFixed(0)} MB); ` +
+              `summed RSS ${m('peakDrawn').toFixed(0)} / ${m('peak').toFixed(0)} MB (idle ${m('idle').toFixed(0)} MB); ` +
               `page JS heap ${m('heap').toFixed(1)} MB`);
 }
