@@ -7,10 +7,12 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,7 +20,8 @@
 
 #include "access/AccessConstants.h"
 #include "access/RIXOExceptions.h"
-#include "export/AnalysisConverter.h"
+#include "export/AnalysisReader.h"
+#include "export/ExportSpectrum.h"
 #include "report/ProfileDownsampling.h"
 #include "report/ReportData.h"
 #include "report/ReportJson.h"
@@ -80,60 +83,54 @@ val CopiedArray(const char* pszType, const T* p, size_t nSize) {
 
 val CopiedArray(const std::vector<double>& vec) { return CopiedArray("Float64Array", vec.data(), vec.size()); }
 
-// Tells a JavaScript function (done, total) as the spectra are read.
-class CProgressToScript final : public EXPORT::IConvertProgress {
-public:
-  explicit CProgressToScript(val fnProgress) : m_fnProgress(std::move(fnProgress)) {}
-  void AddSpectra(int64_t nSpectra) override {
-    m_nTotal += nSpectra;
-    Tell();
-  }
-  void SpectraDone(int64_t nSpectra) override {
-    m_nDone += nSpectra;
-    Tell();
-  }
-  void FileDone() override {}
-
-private:
-  void Tell() {
-    if (m_fnProgress.typeOf().as<std::string>() == "function")
-      m_fnProgress(static_cast<double>(m_nDone), static_cast<double>(m_nTotal));
-  }
-  val m_fnProgress;
-  int64_t m_nDone = 0;
-  int64_t m_nTotal = 0;
-};
-
 // What the report's views show of an analysis, for the viewer page, which hands it to the views
 // as typed arrays rather than as the report's JSON text (a page of thousands of spectra held as
 // text, parsed and copied took the tab to several hundred megabytes): the header as the report's
 // JSON text, the spectrum columns, and the line spectra as one m/z and one intensity array with
-// each spectrum's first point in lineStart (count + 1 entries). Profiles are left to
-// CAnalysis::DrawnProfile, asked for per spectrum. The container's integrity is left for the
-// caller to check after the views are drawn. {error} where the analysis cannot be read.
-val ReportData(const std::string& strPath, val fnProgress) {
-  val result = val::object();
-  try {
-    REPORT::SReportHeader header = PELIDOR::ReadHeaderFields(strPath);
-    header.strIntegrity = "being checked";
-    CProgressToScript progress(std::move(fnProgress));
-    const REPORT::SReportAnalysis analysis = REPORT::GatherAnalysis(strPath, header, {}, &progress);
+// each spectrum's first point in lineStart (count + 1 entries). Read a block of spectra per call
+// of Read, so that the worker gets back to its event loop between blocks: the pieces of the file
+// read so far are collected there, not inside one long call. Profiles are left to
+// CAnalysis::DrawnProfile, asked for per spectrum; the container's integrity to the caller, after
+// the views are drawn.
+class CReportReading {
+public:
+  explicit CReportReading(const std::string& strPath) : m_reader(strPath) {
+    m_analysis.header = PELIDOR::ReadHeaderFields(strPath);
+    m_analysis.header.strIntegrity = "being checked";
+  }
+
+  int32_t Count() const { return m_reader.GetSpectrumCount(); }
+  int32_t Done() const { return static_cast<int32_t>(m_analysis.Count()); }
+  // Reads up to nSpectra more; returns how many are read in all.
+  int32_t Read(int32_t nSpectra) {
+    try {
+      const int32_t nEnd = std::min(Count(), Done() + std::max(nSpectra, 1));
+      for (int32_t i = Done(); i < nEnd; ++i) REPORT::AppendSpectrum(m_reader, i, {}, m_analysis, m_scratch);
+    } catch (const CORVANEACCESS::RIXOBaseException& e) {
+      throw std::runtime_error(e.GetErrorMessage());
+    }
+    return Done();
+  }
+
+  val Data() const {
+    val result = val::object();
     std::string strHeader;
-    REPORT::WriteHeaderJson(analysis, [&](std::string_view sv) { strHeader += sv; });
+    REPORT::WriteHeaderJson(m_analysis, [&](std::string_view sv) { strHeader += sv; });
     result.set("header", strHeader);
-    result.set("rt", CopiedArray(analysis.vecRetentionTime));
-    result.set("level", CopiedArray("Int32Array", analysis.vecMsLevel.data(), analysis.vecMsLevel.size()));
-    result.set("tic", CopiedArray(analysis.vecTotalIonCurrent));
-    result.set("bpi", CopiedArray(analysis.vecBasePeakIntensity));
-    result.set("bpmz", CopiedArray(analysis.vecBasePeakMz));
-    result.set("precursor", CopiedArray(analysis.vecPrecursorMz));
+    result.set("rt", CopiedArray(m_analysis.vecRetentionTime));
+    result.set("level", CopiedArray("Int32Array", m_analysis.vecMsLevel.data(), m_analysis.vecMsLevel.size()));
+    result.set("tic", CopiedArray(m_analysis.vecTotalIonCurrent));
+    result.set("bpi", CopiedArray(m_analysis.vecBasePeakIntensity));
+    result.set("bpmz", CopiedArray(m_analysis.vecBasePeakMz));
+    result.set("precursor", CopiedArray(m_analysis.vecPrecursorMz));
     std::vector<uint32_t> vecStart{0};
     size_t nPoints = 0;
-    for (const REPORT::SPeaks& peaks : analysis.vecLines) vecStart.push_back(static_cast<uint32_t>(nPoints += peaks.vecMz.size()));
+    for (const REPORT::SPeaks& peaks : m_analysis.vecLines)
+      vecStart.push_back(static_cast<uint32_t>(nPoints += peaks.vecMz.size()));
     val mz = val::global("Float64Array").new_(nPoints);
     val intensity = val::global("Float64Array").new_(nPoints);
-    for (size_t i = 0; i < analysis.vecLines.size(); ++i) {
-      const REPORT::SPeaks& peaks = analysis.vecLines[i];
+    for (size_t i = 0; i < m_analysis.vecLines.size(); ++i) {
+      const REPORT::SPeaks& peaks = m_analysis.vecLines[i];
       if (peaks.vecMz.empty()) continue;
       mz.call<void>("set", val(emscripten::typed_memory_view(peaks.vecMz.size(), peaks.vecMz.data())), vecStart[i]);
       intensity.call<void>("set", val(emscripten::typed_memory_view(peaks.vecIntensity.size(), peaks.vecIntensity.data())),
@@ -142,18 +139,32 @@ val ReportData(const std::string& strPath, val fnProgress) {
     result.set("lineStart", CopiedArray("Uint32Array", vecStart.data(), vecStart.size()));
     result.set("lineMz", mz);
     result.set("lineIntensity", intensity);
-  } catch (const CORVANEACCESS::RIXOBaseException& e) {
-    result = val::object();
-    result.set("error", e.GetErrorMessage());
-  } catch (const std::exception& e) {
-    result = val::object();
-    result.set("error", std::string(e.what()));
+    return result;
   }
-  return result;
+
+private:
+  EXPORT::CAnalysisReader m_reader;
+  REPORT::SReportAnalysis m_analysis;
+  EXPORT::SExportSpectrum m_scratch;
+};
+
+// A CReportReading of the analysis, or {error} where it cannot be read.
+val OpenReportReading(const std::string& strPath) {
+  try {
+    return val(std::make_shared<CReportReading>(strPath));
+  } catch (const CORVANEACCESS::RIXOBaseException& e) {
+    val failure = val::object();
+    failure.set("error", e.GetErrorMessage());
+    return failure;
+  } catch (const std::exception& e) {
+    val failure = val::object();
+    failure.set("error", std::string(e.what()));
+    return failure;
+  }
 }
 
 // The report's page holding no spectrum yet, named strName, with strLive (markup) at its end:
-// the viewer's script there fills it with what ReportData gives.
+// the viewer's script there fills it with what CReportReading gives.
 std::string EmptyReportPage(const std::string& strName, const std::string& strLive) {
   REPORT::SReportAnalysis analysis;
   analysis.header.strName = strName;
@@ -247,7 +258,7 @@ EMSCRIPTEN_BINDINGS(pelidor) {
   emscripten::register_vector<std::string>("StringVector");
   emscripten::function("runCommand", &RunCommand);
   emscripten::function("openAnalysis", &OpenAnalysis);
-  emscripten::function("reportData", &ReportData);
+  emscripten::function("openReportReading", &OpenReportReading);
   emscripten::function("emptyReportPage", &EmptyReportPage);
   emscripten::function("exceptionMessage", &ExceptionMessage);
   emscripten::class_<CAnalysis>("Analysis")
@@ -258,6 +269,12 @@ EMSCRIPTEN_BINDINGS(pelidor) {
       .function("precursors", &CAnalysis::Precursors)
       .function("arrays", &CAnalysis::Arrays)
       .function("drawnProfile", &CAnalysis::DrawnProfile);
+  emscripten::class_<CReportReading>("ReportReading")
+      .smart_ptr<std::shared_ptr<CReportReading>>("ReportReadingPtr")
+      .function("count", &CReportReading::Count)
+      .function("done", &CReportReading::Done)
+      .function("read", &CReportReading::Read)
+      .function("data", &CReportReading::Data);
 }
 
 }  // namespace ZENIT::WASM

@@ -222,6 +222,9 @@ export async function report(blob, options = {}) {
   }
 }
 
+// Spectra read per step of reportData.
+const REPORT_BLOCK = 256;
+
 // What the report's views show of the analysis, as typed arrays (the viewer page's data; a page
 // of your own may draw it too): {header, rt, level, tic, bpi, bpmz, precursor} (one entry per
 // spectrum) and the line spectra as lineMz and lineIntensity, spectrum i's points from
@@ -229,17 +232,40 @@ export async function report(blob, options = {}) {
 // spectra are read. The header's integrity is left unchecked ("being checked"): verify() says it.
 export async function reportData(blob, options = {}) {
   const mounted = await mount(blob, options);
-  let data;
+  const Module = mounted.Module;
+  let reading = null;
   try {
-    mounted.Module.FS.chdir(mounted.point);
-    data = mounted.Module.reportData(mounted.folder, options.onProgress || null);
+    Module.FS.chdir(mounted.point);
+    try {
+      reading = Module.openReportReading(mounted.folder);
+    } finally {
+      Module.FS.chdir('/');
+    }
+    if (!(reading instanceof Module.ReportReading)) {
+      const message = reading.error;
+      reading = null;
+      throw new Error(`pelidor report: ${message}`);
+    }
+    const total = reading.count();
+    const tell = (done) => { if (options.onProgress) options.onProgress(done, total); };
+    tell(0);
+    while (reading.done() < total) {
+      try {
+        tell(reading.read(REPORT_BLOCK));
+      } catch (e) {
+        throw new Error(`pelidor report: ${typeof e === 'number' ? Module.exceptionMessage(e) : e.message}`);
+      }
+      // Back to the event loop between blocks: the pieces of the file read so far are
+      // collected there (in a worker inside one long call they piled up).
+      await new Promise((resolve) => setTimeout(resolve, 0));
+    }
+    const data = reading.data();
+    data.header = JSON.parse(data.header);
+    return data;
   } finally {
-    mounted.Module.FS.chdir('/');
+    if (reading) reading.delete();
     mounted.unmount();
   }
-  if ('error' in data) throw new Error(`pelidor report: ${data.error}`);
-  data.header = JSON.parse(data.header);
-  return data;
 }
 
 // The page `pelidor report` writes, holding an analysis named `name` with no spectrum yet, with
