@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The viewer page on a 1 GB zelgen analysis (5,000 spectra of 200,000 profile points): time to
-# the first chromatogram against native `pelidor report` in the same run, and the tab's peak
-# memory. Manual: writing the analysis takes minutes.
+# the first chromatogram against native `pelidor report` in the same round, and the tab's peak
+# memory; the viewer as first merged (b6576f2, its page text fed to the report's frame whole) is
+# the baseline, built from that commit's sources around today's module, and runs in the same rounds.
+# Manual: writing the analysis takes minutes. ROUNDS (default 2) rounds.
 # Usage: bench/wasm/viewer-1gb.sh (after scripts/build release, scripts/wasm and scripts/wasm-test)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -10,5 +12,14 @@ mkdir -p "$work"
 analysis="$work/1gb.d"
 [ -f "$analysis/analysis.zel" ] ||
   "$root/build/release/tools/zelgen/zelgen" --force -q -n 5000 --points 200000 "$analysis"
-node "$root/bench/wasm/viewer-1gb.mjs" "$root/build/wasm/pelidor-viewer.html" "$root/build/release/tools/pelidor/pelidor" \
-  "$analysis" "$work"
+
+before="$work/before"
+rm -rf "$before"
+mkdir -p "$before/package" "$before/viewer"
+for f in package/index.js viewer/viewer.html viewer/viewer.js viewer/worker.js; do
+  git -C "$root" show "b6576f2:wasm/$f" > "$before/$f"
+done
+"$root/scripts/wasm-page" "$before" "$root/build/wasm/pelidor.mjs" "$work/viewer-before.html"
+
+node "$root/bench/wasm/viewer-1gb.mjs" "$root/build/release/tools/pelidor/pelidor" "$analysis" "$work" \
+  "first viewer=$work/viewer-before.html" "typed-array viewer=$root/build/wasm/pelidor-viewer.html"

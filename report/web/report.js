@@ -150,7 +150,7 @@
     const badge = $('integrity');
     // A live page names the container's state itself while the acquisition writes it.
     badge.textContent = h.state || (h.intact ? 'container intact' : 'container damaged');
-    badge.className = 'badge ' + (h.state === 'being written' ? 'live' : h.intact ? 'good' : 'bad');
+    badge.className = 'badge ' + (h.state ? 'live' : h.intact ? 'good' : 'bad');
     const levels = Object.entries(h.levels).map(([level, n]) => `MS${level}: ${count(n)}`).join(' · ');
     let rtRange = '–';
     if (a.rt.length) {
@@ -383,6 +383,10 @@
     const level = a.level[index];
     const precursor = a.precursor[index] > 0 ? a.precursor[index] : null;
     const line = sortedPeaks(a.lines[index]);
+    // A page that is handed profiles as they are shown (the browser viewer's) asks for one it
+    // lacks, and shows the spectrum again when it comes.
+    const awaited = a.profiles && a.profiles[index] === undefined && typeof a.fetchProfile === 'function';
+    if (awaited) a.fetchProfile(index);
     const profile = a.profiles ? sortedPeaks(a.profiles[index]) : null;
     const info = [`MS${level}`, `RT ${fixed(a.rt[index], 2)} s`];
     if (precursor) info.push(`precursor m/z ${fixed(precursor, 4)}`);
@@ -402,7 +406,8 @@
       series = [line ? lineSeries : profileSeries];
     }
     let note = '';
-    if (!line && !profile) note = a.profiles ? 'This spectrum has no stored points.' : 'This spectrum has no line spectrum; its profile is left out of this page (write it with --profiles to include profiles).';
+    if (awaited) note = 'Reading its profile…';
+    else if (!line && !profile) note = a.profiles ? 'This spectrum has no stored points.' : 'This spectrum has no line spectrum; its profile is left out of this page (write it with --profiles to include profiles).';
     $('spectrum-note').textContent = note;
 
     const highs = data ? data[0] : [];

@@ -71,6 +71,28 @@ for (const folder of analyses) {
         assert.deepEqual(Array.from(got.retentionTime), rows.map((r) => r[1]));
         assert.deepEqual(Array.from(got.intensity), rows.map((r) => r[2]));
       }
+      // Extracted ions: one trace per target, the native TSV's rows of that target, bit for bit.
+      for (const args of [['--mz', '300', '--mz', '650.5', '--tol', '2000ppm'], ['--mz', '500', '--tol', '250Da', '--max', '--profile']]) {
+        const tsv = native('xic', folder, args);
+        if (tsv.status !== 0) {
+          assert.throws(() => analysis.xic(args));
+          continue;
+        }
+        const rows = tsv.out.trim().split('\n').slice(1).map((line) => line.split('\t'));
+        const traces = analysis.xic(args);
+        // A target no spectrum gives a value has no rows (an analysis without full scans).
+        assert.ok(rows.every((r) => traces.some((t) => t.target === r[0])));
+        assert.equal(traces.length, args.filter((a) => a === '--mz').length);
+        for (const trace of traces) {
+          const mine = rows.filter((r) => r[0] === trace.target);
+          assert.ok(trace.retentionTime instanceof Float64Array && trace.intensity instanceof Float64Array);
+          assert.deepEqual(Array.from(trace.scan), mine.map((r) => Number(r[1])));
+          assert.deepEqual(Array.from(trace.retentionTime), mine.map((r) => Number(r[2])));
+          assert.deepEqual(Array.from(trace.intensity), mine.map((r) => Number(r[3])));
+        }
+      }
+      assert.throws(() => analysis.xic(['--mz', '300']), /tol/);
+      assert.throws(() => analysis.xic(['--mz', '300', '--tol', '1ppm', '--format', 'tsv']), RangeError);
     } finally {
       analysis.close();
     }

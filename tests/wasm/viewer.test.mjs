@@ -101,6 +101,90 @@ test('the page shows an analysis picked as a file: the report views and the verd
   assert.match(await page.textContent('#privacy'), /never sent anywhere/);
 });
 
+// The report's own data of the same analysis, as `pelidor report --profiles` writes it.
+function nativeReport(folder) {
+  const file = path.join(work, `${path.basename(folder)}.report.html`);
+  const written = spawnSync(cli, ['report', folder, '--profiles', '-o', file], { encoding: 'utf8' });
+  assert.equal(written.status, 0, written.stderr);
+  const html = fs.readFileSync(file, 'utf8');
+  const json = /<script type="application\/json" id="report-data">(.*?)<\/script>/s.exec(html)[1];
+  return JSON.parse(json).analyses[0];
+}
+
+// Numbers as the report's page writes them: m/z and times to 4 decimals, intensities to 6
+// digits, by C's rounding (ties to even, where JavaScript's rounds them up): each value must lie
+// within half a unit of the last digit written.
+function sameAsWritten(values, written, label, digits) {
+  assert.equal(values.length, written.length, label);
+  values.forEach((v, i) => {
+    const unit = digits ? (v === 0 ? 0 : 10 ** (Math.floor(Math.log10(Math.abs(v))) - 5)) : 1e-4;
+    assert.ok(Math.abs(v - written[i]) <= unit / 2 * (1 + 1e-9), `${label}[${i}]: ${v} is not ${written[i]}`);
+  });
+}
+const sameDecimals = (values, written, label) => sameAsWritten(values, written, label, false);
+const sameDigits = (values, written, label) => sameAsWritten(values, written, label, true);
+
+test('the page feeds the report\'s views from typed arrays: progress per block, every view, profiles on demand', async () => {
+  const folder = path.join(work, 'many.d');
+  const want = nativeReport(folder);
+  await page.evaluate(() => { delete window.pelidorLastVerdict; delete window.pelidorLastError; });
+  await page.setInputFiles('#pick-file', path.join(folder, 'analysis.zel'));
+  await page.waitForFunction(() => window.pelidorLastVerdict || window.pelidorLastError, null, { timeout: 60000 });
+  assert.equal(await page.evaluate(() => window.pelidorLastError), undefined);
+
+  // The bar moved per block of spectra while they were read, not only at the end.
+  const steps = await page.evaluate(() => window.pelidorProgress);
+  assert.ok(steps.filter((f) => f > 0 && f < 1).length >= 2, `progress: ${steps}`);
+  assert.deepEqual([...steps].sort((p, q) => p - q), steps);
+  assert.equal(steps[steps.length - 1], 1);
+
+  const frame = page.frame({ url: 'about:srcdoc' });
+  await frame.waitForFunction(() => document.body.dataset.spectra && document.querySelector('#chromatogram canvas'));
+  // The columns and line spectra the views hold are the report's own, spectrum by spectrum.
+  const got = await frame.evaluate(() => {
+    const a = window.pelidorReport.report.analyses[0];
+    return { rt: a.rt, level: a.level, tic: a.tic, bpi: a.bpi, bpmz: a.bpmz, precursor: a.precursor, levels: a.header.levels,
+             name: a.header.name, lines: a.lines.map((l) => (l ? [Array.from(l[0]), Array.from(l[1])] : null)) };
+  });
+  assert.equal(got.rt.length, want.rt.length);
+  assert.deepEqual(got.level, want.level);
+  assert.deepEqual(got.levels, want.header.levels);
+  // A file picked alone comes without its folder: the reader names it analysis.d.
+  assert.equal(got.name, 'analysis.d');
+  sameDecimals(got.rt, want.rt, 'rt');
+  sameDecimals(got.precursor, want.precursor, 'precursor');
+  sameDecimals(got.bpmz, want.bpmz, 'bpmz');
+  sameDigits(got.tic, want.tic, 'tic');
+  sameDigits(got.bpi, want.bpi, 'bpi');
+  got.lines.forEach((l, i) => {
+    if (!l) return assert.equal(want.lines[i], null);
+    sameDecimals(l[0], want.lines[i][0], `line ${i + 1} m/z`);
+    sameDigits(l[1], want.lines[i][1], `line ${i + 1}`);
+  });
+
+  // The stepper: the spectrum shown gets its profile from the worker (the report's downsampled
+  // points), and so does the next one.
+  for (const step of [0, 1]) {
+    if (step) await frame.locator('#next').click();
+    const shown = await frame.evaluate(() => window.pelidorReport.state.spectrum);
+    await frame.waitForFunction((i) => window.pelidorReport.report.analyses[0].profiles[i] !== undefined &&
+                                       window.pelidorReport.plots.spectrum.series.length === 3, shown);
+    const profile = await frame.evaluate((i) => window.pelidorReport.report.analyses[0].profiles[i].map((v) => Array.from(v)), shown);
+    sameDecimals(profile[0], want.profiles[shown][0], `profile of spectrum ${shown + 1} m/z`);
+    sameDigits(profile[1], want.profiles[shown][1], `profile of spectrum ${shown + 1}`);
+    assert.equal(await frame.textContent('#spectrum-note'), '');
+  }
+  // The MS/MS map and an extracted ion drawn from the lines the page holds.
+  assert.equal(await frame.evaluate(() => window.pelidorReport.plots.map !== null), true);
+  await frame.evaluate((mz) => window.pelidorReport.addTarget(String(mz)), want.bpmz[0]);
+  assert.equal(await frame.evaluate(() => window.pelidorReport.plots.xic.series.length), 2);
+  // The verdict, on the page and in the report's header.
+  const verify = native('verify', folder, []);
+  assert.equal(await page.textContent('#verdict'), (verify.out + verify.err).replace('many.d/', 'analysis.d/'));
+  assert.equal(await frame.textContent('#integrity'), 'container intact');
+  assert.match(await frame.evaluate(() => window.pelidorReport.report.analyses[0].header.integrity), /Result: +clean/);
+});
+
 test('damaged and hostile files give a clear message, never a hung page', async () => {
   const damaged = path.join(work, 'damaged.d');
   fs.mkdirSync(damaged, { recursive: true });

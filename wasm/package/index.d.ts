@@ -45,6 +45,17 @@ export interface Chromatogram {
   intensity: Float64Array;
 }
 
+export interface XicTrace {
+  /** The target's name as the tool writes it (its m/z and tolerance, or the targets file's name). */
+  target: string;
+  mz: number;
+  tol: string;
+  /** Spectrum numbers (from 1), retention times (s) and intensities, one entry per spectrum read. */
+  scan: Float64Array;
+  retentionTime: Float64Array;
+  intensity: Float64Array;
+}
+
 export interface Verdict {
   ok: boolean;
   status: number;
@@ -59,8 +70,11 @@ export interface Analysis {
   spectrum(index: number, mode?: 'line' | 'profile'): SpectrumArrays | null;
   /** `pelidor chromatogram --tic|--bpc [args]`. */
   chromatogram(kind?: 'tic' | 'bpc', args?: string[]): Chromatogram;
-  /** `pelidor xic <args>`: its tab-separated text. */
-  xic(args: string[]): string;
+  /** The profile of spectrum `index` (from 1) as the report draws it: at most `budget` (2,000)
+   * points, every peak's apex kept; null without a profile. */
+  profileToDraw(index: number, budget?: number): SpectrumArrays | null;
+  /** `pelidor xic <args>` (without --format): one trace per target. */
+  xic(args: string[]): XicTrace[];
   /** `pelidor verify [args]`. */
   verify(args?: string[]): Verdict;
   close(): void;
@@ -78,3 +92,26 @@ export function run(source: AnalysisSource, command: string, args?: string[], op
 
 /** The self-contained HTML page `pelidor report [--profiles]` writes. */
 export function report(source: AnalysisSource, options?: OpenOptions & { profiles?: boolean }): Promise<string>;
+
+/** What the report's views show of an analysis, as typed arrays: one entry per spectrum in the
+ * columns; spectrum i's line peaks are lineMz/lineIntensity[lineStart[i] .. lineStart[i + 1]). */
+export interface ReportData {
+  /** The report's header: name, operator, sample, method, acquired, integrity ("being checked"), levels. */
+  header: { name: string; operator: string; sample: string; method: string; acquired: string; integrity: string;
+            intact: boolean; levels: Record<string, number> };
+  rt: Float64Array;
+  level: Int32Array;
+  tic: Float64Array;
+  bpi: Float64Array;
+  bpmz: Float64Array;
+  precursor: Float64Array;
+  lineStart: Uint32Array;
+  lineMz: Float64Array;
+  lineIntensity: Float64Array;
+}
+
+/** Reads the report's data; onProgress(done, total) as blocks of spectra are read. */
+export function reportData(source: AnalysisSource, options?: OpenOptions & { onProgress?: (done: number, total: number) => void }): Promise<ReportData>;
+
+/** The report's page with an analysis named `name` and no spectrum yet, `liveMarkup` at its end. */
+export function emptyReportPage(name: string, liveMarkup?: string): Promise<string>;

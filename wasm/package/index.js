@@ -17,7 +17,11 @@ const isNode = typeof process === 'object' && !!process.versions && !!process.ve
 // What the file system's nodes read through: a size and slice() (as a Blob has) whose pieces
 // read themselves, synchronously.
 class BytesSource {
-  constructor(size, readAt) { this.size = size; this.readAt = readAt; }
+  constructor(size, readAt, readInto) {
+    this.size = size;
+    this.readAt = readAt;
+    this.readInto = readInto || ((position, target) => target.set(new Uint8Array(readAt(position, target.length))));
+  }
   slice(start, end) {
     const from = Math.max(0, Math.min(start, this.size));
     const to = Math.max(from, Math.min(end ?? this.size, this.size));
@@ -25,12 +29,14 @@ class BytesSource {
   }
 }
 
-// A File read through FileReaderSync in pieces of CHUNK bytes, the last few kept: the reader
-// asks for many small ranges, and each FileReaderSync call costs a slice of the Blob and a new
-// buffer, which made a 1 GB file slow to read and left the tab holding garbage far larger than
-// what it reads. Memory stays at CHUNKS_KEPT chunks.
-const CHUNK = 4 << 20;
-const CHUNKS_KEPT = 4;
+// A File read through FileReaderSync in pieces of CHUNK bytes, the last few kept in buffers
+// that are reused: the reader asks for many small ranges, and each FileReaderSync call costs a
+// slice of the Blob. A piece is read as a binary string, not an ArrayBuffer: every ArrayBuffer
+// read is memory outside the JavaScript heap, which a worker busy in one long call of the reader
+// never collected (a tab reading the line spectra of a 1 GB file went past 1 GB), where strings
+// are the heap's own and collected as it fills. Memory stays at CHUNKS_KEPT pieces.
+const CHUNK = 64 << 10;
+const CHUNKS_KEPT = 64;
 
 function chunkedSource(blob) {
   const reader = new FileReaderSync();
@@ -40,25 +46,37 @@ function chunkedSource(blob) {
     if (bytes) {
       kept.delete(n);
     } else {
-      bytes = new Uint8Array(reader.readAsArrayBuffer(blob.slice(n * CHUNK, Math.min(blob.size, (n + 1) * CHUNK))));
-      if (kept.size >= CHUNKS_KEPT) kept.delete(kept.keys().next().value);
+      const text = reader.readAsBinaryString(blob.slice(n * CHUNK, Math.min(blob.size, (n + 1) * CHUNK)));
+      let buffer;
+      if (kept.size >= CHUNKS_KEPT) {
+        const oldest = kept.keys().next().value;
+        buffer = kept.get(oldest).buffer;
+        kept.delete(oldest);
+      } else {
+        buffer = new ArrayBuffer(CHUNK);
+      }
+      bytes = new Uint8Array(buffer, 0, text.length);
+      for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
     }
     kept.set(n, bytes);
     return bytes;
   };
-  return new BytesSource(blob.size, (position, length) => {
-    const out = new Uint8Array(length);
-    for (let done = 0; done < length;) {
+  const readInto = (position, target) => {
+    for (let done = 0; done < target.length;) {
       const at = position + done;
       const bytes = chunk(Math.floor(at / CHUNK));
       const from = at % CHUNK;
-      const n = Math.min(length - done, bytes.length - from);
+      const n = Math.min(target.length - done, bytes.length - from);
       if (n <= 0) break;
-      out.set(bytes.subarray(from, from + n), done);
+      target.set(bytes.subarray(from, from + n), done);
       done += n;
     }
+  };
+  return new BytesSource(blob.size, (position, length) => {
+    const out = new Uint8Array(length);
+    readInto(position, out);
     return out.buffer;
-  });
+  }, readInto);
 }
 
 async function sourceOf(blob) {
@@ -84,7 +102,8 @@ async function sourceOf(blob) {
     throw new TypeError('pelidor: open() takes a Blob or File (or, in Node, a path)');
   if (typeof FileReaderSync !== 'undefined') return chunkedSource(blob);
   const bytes = new Uint8Array(await blob.arrayBuffer());
-  return new BytesSource(bytes.length, (position, length) => bytes.slice(position, position + length).buffer);
+  return new BytesSource(bytes.length, (position, length) => bytes.slice(position, position + length).buffer,
+                         (position, target) => target.set(bytes.subarray(position, position + target.length)));
 }
 
 // The folder name the reader sees: a File's own folder when it came with one (a dropped or
@@ -139,6 +158,14 @@ function pieceFs(Module) {
     mount(mount) {
       // Every source is a BytesSource, whose pieces read themselves.
       W.reader = { readAsArrayBuffer: (piece) => piece.read() };
+      // Straight into the module's memory, with no buffer of the range in between.
+      W.stream_ops.read = (stream, buffer, offset, length, position) => {
+        const source = stream.node.contents;
+        if (position >= source.size) return 0;
+        const n = Math.min(length, source.size - position);
+        source.readInto(position, new Uint8Array(buffer.buffer, buffer.byteOffset + offset, n));
+        return n;
+      };
       const root = W.createNode(null, '/', W.DIR_MODE, 0);
       const folder = W.createNode(root, mount.opts.folder, W.DIR_MODE, 0);
       W.createNode(folder, 'analysis.zel', W.FILE_MODE, 0, mount.opts.source);
@@ -195,6 +222,58 @@ export async function report(blob, options = {}) {
   }
 }
 
+// Spectra read per step of reportData.
+const REPORT_BLOCK = 256;
+
+// What the report's views show of the analysis, as typed arrays (the viewer page's data; a page
+// of your own may draw it too): {header, rt, level, tic, bpi, bpmz, precursor} (one entry per
+// spectrum) and the line spectra as lineMz and lineIntensity, spectrum i's points from
+// lineStart[i] to lineStart[i + 1]. options.onProgress(done, total) is called as blocks of
+// spectra are read. The header's integrity is left unchecked ("being checked"): verify() says it.
+export async function reportData(blob, options = {}) {
+  const mounted = await mount(blob, options);
+  const Module = mounted.Module;
+  let reading = null;
+  try {
+    Module.FS.chdir(mounted.point);
+    try {
+      reading = Module.openReportReading(mounted.folder);
+    } finally {
+      Module.FS.chdir('/');
+    }
+    if (!(reading instanceof Module.ReportReading)) {
+      const message = reading.error;
+      reading = null;
+      throw new Error(`pelidor report: ${message}`);
+    }
+    const total = reading.count();
+    const tell = (done) => { if (options.onProgress) options.onProgress(done, total); };
+    tell(0);
+    while (reading.done() < total) {
+      try {
+        tell(reading.read(REPORT_BLOCK));
+      } catch (e) {
+        throw new Error(`pelidor report: ${typeof e === 'number' ? Module.exceptionMessage(e) : e.message}`);
+      }
+      // Back to the event loop between blocks: the pieces of the file read so far are
+      // collected there (in a worker inside one long call they piled up).
+      await new Promise((resolve) => setTimeout(resolve, 0));
+    }
+    const data = reading.data();
+    data.header = JSON.parse(data.header);
+    return data;
+  } finally {
+    if (reading) reading.delete();
+    mounted.unmount();
+  }
+}
+
+// The page `pelidor report` writes, holding an analysis named `name` with no spectrum yet, with
+// `liveMarkup` (HTML) at its end: that script fills the page's views (window.pelidorReport).
+export async function emptyReportPage(name, liveMarkup = '') {
+  return (await loadModule()).emptyReportPage(String(name), String(liveMarkup));
+}
+
 function parseTsv(text) {
   const lines = text.split('\n').filter((line) => line.length > 0);
   const header = lines.shift().split('\t');
@@ -213,6 +292,9 @@ function columns(text, names) {
   }
   return out;
 }
+
+// A JSON array of numbers as a Float64Array; the tool writes a value that is no number as null.
+const numbers = (values) => Float64Array.from(values, (v) => (v === null ? NaN : v));
 
 class Analysis {
   constructor(mounted, handle) {
@@ -240,6 +322,14 @@ class Analysis {
     if (mode !== 'line' && mode !== 'profile') throw new RangeError(`pelidor: mode is 'line' or 'profile', not '${mode}'`);
     return this._call(() => this._live().arrays(index - 1, mode === 'profile'));
   }
+  // The profile of the spectrum numbered `index` (from 1) as the report draws it: at most
+  // `budget` points with every peak's apex kept, {mz, intensity} as Float64Arrays, or null.
+  profileToDraw(index, budget = 2000) {
+    if (!Number.isInteger(index) || index < 1 || index > this.count)
+      throw new RangeError(`pelidor: spectrum ${index} is not among 1..${this.count}`);
+    if (!Number.isInteger(budget) || budget < 2) throw new RangeError(`pelidor: a budget of ${budget} points cannot draw a profile`);
+    return this._call(() => this._live().drawnProfile(index - 1, budget));
+  }
   _call(fn) {
     try {
       return fn();
@@ -263,8 +353,18 @@ class Analysis {
       scan: 'scan', retentionTime: 'retention_time', intensity: 'intensity',
     });
   }
-  // Extracted-ion chromatograms (`pelidor xic`): the tool's TSV text.
-  xic(args) { return this._command('xic', args); }
+  // Extracted-ion chromatograms (`pelidor xic` with its arguments, e.g. ['--mz', '445.12',
+  // '--tol', '10ppm']): one trace per target, {target, mz, tol, scan, retentionTime,
+  // intensity}, the last three Float64Arrays of one entry per spectrum read. The tool's JSON
+  // writes every number in its shortest exact form, so the arrays hold the tool's own values.
+  xic(args = []) {
+    if (args.includes('--format')) throw new RangeError('pelidor: xic() chooses the output form itself; leave out --format');
+    const { traces } = JSON.parse(this._command('xic', [...args, '--format', 'json']));
+    return traces.map((t) => ({
+      target: t.target, mz: t.mz, tol: t.tol,
+      scan: Float64Array.from(t.scan), retentionTime: numbers(t.retention_time), intensity: numbers(t.intensity),
+    }));
+  }
   // The verdict of `pelidor verify`: {ok, text}.
   verify(args = []) {
     const result = this._mounted.run('verify', args);

@@ -1,6 +1,6 @@
 // The viewer's page: hands the picked file to the reader in a Web Worker (the page stays
-// responsive while it reads) and shows what it returns: the page `pelidor report` writes, and
-// the verdict of `pelidor verify`. The worker's code is inline, so that the page works opened
+// responsive while it reads) and shows what it returns: the views of `pelidor report`'s page,
+// fed with typed arrays rather than a page of text, and the verdict of `pelidor verify`. The worker's code is inline, so that the page works opened
 // from a file as well as from any static server.
 (function () {
   'use strict';
@@ -11,7 +11,9 @@
   const frame = document.getElementById('report');
   const workerUrl = URL.createObjectURL(new Blob([document.getElementById('worker-source').textContent],
                                                  { type: 'text/javascript' }));
+  const feed = document.getElementById('feed-source').textContent;
   let worker = null;
+  let profiles = null;  // the worker serving the profiles of the analysis shown
   let timer = null;
 
   function say(text, isError) {
@@ -40,36 +42,81 @@
     return null;
   }
 
+  // The frame shows the report's page; it tells when it is ready for the data and asks for the
+  // profiles as it shows spectra. What is handed to it is moved, not kept here.
+  let frameReady = false;
+  let waiting = [];  // messages for the frame before it is ready
+  let analysisFile = null;
+  const toFrame = (message, transfer) => {
+    if (frameReady) frame.contentWindow.postMessage(message, '*', transfer || []);
+    else waiting.push([message, transfer]);
+  };
+  window.addEventListener('message', (event) => {
+    if (event.source !== frame.contentWindow || !event.data) return;
+    if (event.data.type === 'ready') {
+      frameReady = true;
+      for (const [message, transfer] of waiting) frame.contentWindow.postMessage(message, '*', transfer || []);
+      waiting = [];
+    } else if (event.data.type === 'profile' && Number.isInteger(event.data.index)) {
+      if (!profiles) {
+        profiles = new Worker(workerUrl);
+        profiles.onmessage = (e) => {
+          const peaks = e.data.peaks;
+          toFrame({ type: 'profile', index: e.data.index, peaks }, peaks ? [peaks.mz.buffer, peaks.intensity.buffer] : []);
+        };
+        profiles.postMessage({ serve: true, file: analysisFile.file, name: analysisFile.name });
+      }
+      profiles.postMessage({ serve: true, profile: event.data.index });
+    }
+  });
+
   function show(files) {
     const found = analysisOf(files);
     if (!found) return say('No analysis.zel among the files given: drop the analysis folder or its analysis.zel.', true);
     finish();
+    if (profiles) profiles.terminate();
+    profiles = null;
+    analysisFile = found;
+    frameReady = false;
+    waiting = [];
     verdict.hidden = true;
     frame.hidden = true;
+    frame.removeAttribute('srcdoc');
     progress.hidden = false;
     progress.removeAttribute('value');
     say(`Reading ${found.name} (${(found.file.size / 1048576).toFixed(1)} MB)…`);
+    window.pelidorProgress = [];
     let count = 0;
     worker = new Worker(workerUrl);
     worker.onmessage = (event) => {
       const m = event.data;
       if (m.type === 'progress') {
-        progress.max = m.total;
-        progress.value = m.done;
+        if (m.total > 0) {
+          progress.max = m.total;
+          progress.value = m.done;
+          window.pelidorProgress.push(m.done / m.total);
+        } else {
+          progress.removeAttribute('value');
+        }
         say(m.text);
+      } else if (m.type === 'page') {
+        frame.hidden = false;
+        frame.srcdoc = m.html;
+      } else if (m.type === 'data') {
+        count = m.count;
+        const d = m.data;
+        toFrame(m, ['rt', 'level', 'tic', 'bpi', 'bpmz', 'precursor', 'lineStart', 'lineMz', 'lineIntensity'].map((k) => d[k].buffer));
+        window.pelidorLastReport = { count };
       } else if (m.type === 'verdict') {
         verdict.hidden = false;
         verdict.textContent = m.text;
+        toFrame({ type: 'integrity', intact: m.intact, text: m.text.trim() ? m.integrity : 'cannot be checked' });
         say(`${found.name}: ${count} spectra.`);
         window.pelidorLastVerdict = m;
         finish();
-      } else if (m.type === 'report') {
-        frame.hidden = false;
-        frame.srcdoc = m.html;
-        count = m.count;
-        window.pelidorLastReport = { count: m.count };  // not the page text: the frame holds it
       } else if (m.type === 'error') {
         say(m.message, true);
+        frame.hidden = true;
         window.pelidorLastError = m.message;
         finish();
       }
@@ -79,7 +126,7 @@
       window.pelidorLastError = event.message || 'worker error';
       finish();
     };
-    worker.postMessage({ file: found.file, name: found.name });
+    worker.postMessage({ file: found.file, name: found.name, live: `<script>${feed}</` + 'script>' });
   }
 
   document.getElementById('pick-file').addEventListener('change', (e) => show(Array.from(e.target.files)));

@@ -1,5 +1,7 @@
 // The viewer's worker: the package's reader (inlined above this), reading the File piece by
-// piece through FileReaderSync. Posts progress, the verify verdict and the report page.
+// piece through FileReaderSync. Posts the report's empty page, progress per block of spectra,
+// the views' data as typed arrays and the verify verdict; or, as a second worker, serves the
+// profiles of the spectra shown.
 // A question asked by a program driving the page (its tests): {id, op, file, name, ...}.
 async function answer(m) {
   switch (m.op) {
@@ -18,6 +20,31 @@ async function answer(m) {
   }
 }
 
+// The verdict of `pelidor verify` as the report's header says it: whether every block is good,
+// and what the check found, in a line.
+function integrityOf(verified) {
+  const lines = (verified.out + verified.err).split('\n').map((l) => l.trim()).filter((l) => l && !l.startsWith('File:'));
+  return { intact: verified.status === 0 && lines.some((l) => /^Result:\s+clean$/.test(l)), integrity: lines.join('; ') };
+}
+
+// A worker of its own serves the profiles, one at a time as they are shown: its heap stays the
+// size of one spectrum, where the first worker's has held the whole analysis' lines.
+let served = null;
+async function serve(m) {
+  if (m.file) {
+    served = open(m.file, { name: m.name });
+    return;
+  }
+  const analysis = await served;
+  let peaks = null;
+  try {
+    peaks = analysis.profileToDraw(m.profile + 1);
+  } catch (e) {
+    peaks = null;  // a profile that cannot be read is drawn as none; the verdict names the damage
+  }
+  self.postMessage({ type: 'profile', index: m.profile, peaks }, peaks ? [peaks.mz.buffer, peaks.intensity.buffer] : []);
+}
+
 self.onmessage = async (event) => {
   if (event.data.op) {
     try {
@@ -27,23 +54,33 @@ self.onmessage = async (event) => {
     }
     return;
   }
-  const { file, name } = event.data;
-  const post = (m) => self.postMessage(m);
+  if (event.data.serve) {
+    try {
+      await serve(event.data);
+    } catch (e) {
+      self.postMessage({ type: 'profile', index: event.data.profile, peaks: null });
+    }
+    return;
+  }
+  const { file, name, live } = event.data;
+  const post = (m, transfer) => self.postMessage(m, transfer || []);
   try {
-    // The views first, the verdict after them: checking every block of a large file takes as
-    // long as drawing it, and the report's header already says whether the checksums hold.
-    post({ type: 'progress', done: 0, total: 3, text: `Reading the spectra of ${name}…` });
-    const analysis = await open(file, { name });
-    const count = analysis.count;
-    analysis.close();
-    // Profiles (downsampled to 2,000 points each) only for small files: 5,000 of them made a
-    // page of hundreds of megabytes of text, which took the tab past 3 GB.
-    const html = await report(file, { name, profiles: file.size < 32 * 1048576 });
-    post({ type: 'progress', done: 2, total: 3, text: 'Drawing…' });
-    post({ type: 'report', html, count });
-    post({ type: 'progress', done: 2, total: 3, text: `${name}: ${count} spectra; checking every block…` });
+    // The page's frame first (the report's page with no spectrum yet), the data as it is read,
+    // the verdict after the views: checking every block of a large file takes as long as
+    // reading its spectra.
+    post({ type: 'progress', done: 0, total: 0, text: `Reading the spectra of ${name}…` });
+    post({ type: 'page', html: await emptyReportPage(name, live) });
+    const data = await reportData(file, {
+      name,
+      onProgress: (done, total) => post({ type: 'progress', done, total,
+                                          text: `Reading the spectra of ${name}: ${done.toLocaleString('en-US')} of ${total.toLocaleString('en-US')}…` }),
+    });
+    const count = data.rt.length;
+    const buffers = ['rt', 'level', 'tic', 'bpi', 'bpmz', 'precursor', 'lineStart', 'lineMz', 'lineIntensity'].map((k) => data[k].buffer);
+    post({ type: 'data', data, count }, buffers);
+    post({ type: 'progress', done: 0, total: 0, text: `${name}: ${count} spectra; checking every block…` });
     const verified = await run(file, 'verify', [], { name });
-    post({ type: 'verdict', text: verified.out + verified.err, ok: verified.status === 0 });
+    post({ type: 'verdict', text: verified.out + verified.err, ok: verified.status === 0, ...integrityOf(verified) });
   } catch (e) {
     post({ type: 'error', message: `${name}: ${e && e.message ? e.message : String(e)}` });
   }
