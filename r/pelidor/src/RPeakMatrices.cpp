@@ -9,21 +9,48 @@
 #include <new>
 
 #include "batch/SpectrumBatchReader.h"
+#include "platform/Memory.h"
 
 namespace ZENIT::RPKG {
 
 namespace {
 
-// Bytes kept free before the values of a block: R puts its vector header and a copy of the
-// allocator record there (some 64 bytes on 64-bit builds).
+// Bytes kept free before the values of a block: its own record of how it was allocated, then
+// R's vector header and R's copy of the allocator record (some 64 bytes on 64-bit builds).
 constexpr size_t HEADROOM = 256;
+constexpr size_t HEAD_BYTES = 16;
 // Below a page of values, R's own small-vector pools serve better than a block of ours.
 constexpr size_t ADOPT_FROM_BYTES = 4096;
+// From this size on a block's pages are mapped at once (a profile); below, malloc's pools serve.
+constexpr size_t PREFAULT_FROM_BYTES = 64 * 1024;
 
-struct SFree {
-  void operator()(void* p) const noexcept { std::free(p); }
+// The bytes mapped for a block, or 0 for one from malloc: kept in its first bytes for whoever
+// frees it, R's collector among them.
+struct SBlockHead {
+  size_t nMapped = 0;
 };
-using TBlock = std::unique_ptr<char, SFree>;
+
+void DeleteBlock(char* pBlock) noexcept {
+  if (pBlock == nullptr) return;
+  const size_t nMapped = reinterpret_cast<SBlockHead*>(pBlock)->nMapped;
+  if (nMapped > 0) PLATFORM::FreePrefaulted(pBlock, nMapped);
+  else std::free(pBlock);
+}
+
+struct SDeleteBlock {
+  void operator()(char* pBlock) const noexcept { DeleteBlock(pBlock); }
+};
+using TBlock = std::unique_ptr<char, SDeleteBlock>;
+
+TBlock NewBlock(size_t nBytes) {
+  size_t nMapped = 0;
+  void* p = nullptr;
+  if (nBytes >= PREFAULT_FROM_BYTES && (p = PLATFORM::AllocatePrefaulted(nBytes)) != nullptr) nMapped = nBytes;
+  else p = std::malloc(nBytes);
+  if (p == nullptr) throw std::bad_alloc();
+  new (p) SBlockHead{nMapped};
+  return TBlock(static_cast<char*>(p));
+}
 
 // A spectrum's values as a worker laid them out: HEADROOM bytes, then n m/z values, then n
 // intensities (the column-major order of an n x 2 matrix).
@@ -45,23 +72,24 @@ void* AdoptBlock(R_allocator_t* pAllocator, size_t nSize) {
   const size_t nHeader = nSize - pAdoption->nValueBytes;
   char* pBase = nullptr;
   void* pStart = nullptr;
-  if (nHeader <= HEADROOM) {
+  if (nHeader + HEAD_BYTES <= HEADROOM) {
     pBase = pAdoption->block.release();
     pStart = pBase + HEADROOM - nHeader;
   } else {
     // A header larger than the room left (another build of R): the values are copied once.
-    pBase = static_cast<char*>(std::malloc(nSize));
+    pBase = static_cast<char*>(std::malloc(HEAD_BYTES + nSize));
     if (pBase == nullptr) return nullptr;
-    std::memcpy(pBase + nHeader, pAdoption->block.get() + HEADROOM, pAdoption->nValueBytes);
+    new (pBase) SBlockHead{0};
+    pStart = pBase + HEAD_BYTES;
+    std::memcpy(pBase + HEAD_BYTES + nHeader, pAdoption->block.get() + HEADROOM, pAdoption->nValueBytes);
     pAdoption->block.reset();
-    pStart = pBase;
   }
   // R keeps a copy of this record in front of the vector and hands it back to FreeBlock.
   pAllocator->data = pBase;
   return pStart;
 }
 
-void FreeBlock(R_allocator_t* pAllocator, void*) { std::free(pAllocator->data); }
+void FreeBlock(R_allocator_t* pAllocator, void*) { DeleteBlock(static_cast<char*>(pAllocator->data)); }
 
 SEXP SharedDimnames() {
   // One dimnames list shared by every matrix (R copies an attribute value before changing it),
@@ -132,8 +160,7 @@ Rcpp::List ReadPeakMatrices(CRAnalysis& analysis, const std::vector<int32_t>& ve
       vecUnique, nMode,
       [&](BATCH::SBatchSpectrum& spectrum) {
         const size_t nPoints = std::min(spectrum.vecMz.size(), spectrum.vecIntensity.size());
-        TBlock block(static_cast<char*>(std::malloc(HEADROOM + 2 * nPoints * sizeof(double))));
-        if (!block) throw std::bad_alloc();
+        TBlock block = NewBlock(HEADROOM + 2 * nPoints * sizeof(double));
         auto* pValues = reinterpret_cast<double*>(block.get() + HEADROOM);
         std::copy_n(spectrum.vecMz.begin(), nPoints, pValues);
         std::copy_n(spectrum.vecIntensity.begin(), nPoints, pValues + nPoints);
