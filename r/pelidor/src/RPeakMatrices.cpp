@@ -150,29 +150,43 @@ Rcpp::List ReadPeakMatrices(CRAnalysis& analysis, const std::vector<int32_t>& ve
     }
     vecSlots.push_back(nSlot);
   }
-  // Written by the worker that read the spectrum, each slot by one worker only, and read on
-  // R's thread once the batch reader has handed that spectrum over.
-  std::vector<SLaidOut> vecLaidOut(vecUnique.size());
   Rcpp::List matrices(vecUnique.size());
-  R_xlen_t nNext = 0;
-  const BATCH::CSpectrumBatchReader reader(analysis.Path(), nThreads, &analysis.Spectra());
-  reader.Read(
-      vecUnique, nMode,
-      [&](BATCH::SBatchSpectrum& spectrum) {
-        const size_t nPoints = std::min(spectrum.vecMz.size(), spectrum.vecIntensity.size());
-        TBlock block = NewBlock(HEADROOM + 2 * nPoints * sizeof(double));
-        auto* pValues = reinterpret_cast<double*>(block.get() + HEADROOM);
-        std::copy_n(spectrum.vecMz.begin(), nPoints, pValues);
-        std::copy_n(spectrum.vecIntensity.begin(), nPoints, pValues + nPoints);
-        SLaidOut& laidOut = vecLaidOut[static_cast<size_t>(vecSlotOf[static_cast<size_t>(spectrum.nIndex)])];
-        laidOut.block = std::move(block);
-        laidOut.nPoints = nPoints;
-      },
-      [&](const BATCH::SBatchSpectrum& spectrum) {
-        SLaidOut& laidOut = vecLaidOut[static_cast<size_t>(vecSlotOf[static_cast<size_t>(spectrum.nIndex)])];
-        matrices[nNext++] = MatrixOf(laidOut);
-        laidOut.block.reset();
-      });
+  if (nThreads <= 1) {
+    // Through the open analysis into two reused vectors, as the access layer's own loop reads:
+    // none of a batch read's fields and hand-offs, which cost as much as a short peak list.
+    std::vector<double> vecMz, vecIntensity;
+    for (size_t n = 0; n < vecUnique.size(); ++n) {
+      vecMz.clear();
+      vecIntensity.clear();
+      const bool bHasData = analysis.Spectra().GetXYValuesForSpectrum(nMode, vecUnique[n], &vecMz, &vecIntensity);
+      const size_t nPoints = bHasData ? std::min(vecMz.size(), vecIntensity.size()) : 0;
+      matrices[static_cast<R_xlen_t>(n)] =
+          Rcpp::unwindProtect([&] { return PeakMatrix(vecMz.data(), vecIntensity.data(), nPoints); });
+    }
+  } else {
+    // Written by the worker that read the spectrum, each slot by one worker only, and read on
+    // R's thread once the batch reader has handed that spectrum over.
+    std::vector<SLaidOut> vecLaidOut(vecUnique.size());
+    R_xlen_t nNext = 0;
+    const BATCH::CSpectrumBatchReader reader(analysis.Path(), nThreads, &analysis.Spectra());
+    reader.Read(
+        vecUnique, nMode,
+        [&](BATCH::SBatchSpectrum& spectrum) {
+          const size_t nPoints = std::min(spectrum.vecMz.size(), spectrum.vecIntensity.size());
+          TBlock block = NewBlock(HEADROOM + 2 * nPoints * sizeof(double));
+          auto* pValues = reinterpret_cast<double*>(block.get() + HEADROOM);
+          std::copy_n(spectrum.vecMz.begin(), nPoints, pValues);
+          std::copy_n(spectrum.vecIntensity.begin(), nPoints, pValues + nPoints);
+          SLaidOut& laidOut = vecLaidOut[static_cast<size_t>(vecSlotOf[static_cast<size_t>(spectrum.nIndex)])];
+          laidOut.block = std::move(block);
+          laidOut.nPoints = nPoints;
+        },
+        [&](const BATCH::SBatchSpectrum& spectrum) {
+          SLaidOut& laidOut = vecLaidOut[static_cast<size_t>(vecSlotOf[static_cast<size_t>(spectrum.nIndex)])];
+          matrices[nNext++] = MatrixOf(laidOut);
+          laidOut.block.reset();
+        });
+  }
   if (vecUnique.size() == vecIndices.size()) return matrices;
   Rcpp::List result(vecIndices.size());
   for (size_t n = 0; n < vecSlots.size(); ++n)
