@@ -11,4 +11,11 @@ namespace ZENIT::PLATFORM {
 // buffer's contents are never touched.
 void AdviseHugePages(void* pBuffer, size_t nBytes) noexcept;
 
+// Memory for a buffer written whole at once (a spectrum's arrays handed to a caller): nBytes of
+// fresh pages mapped in one call, instead of a fault per page as they are first written, which
+// for gigabytes costs as much as the decoding that fills them. nullptr where the system will not
+// map them: the caller then takes ordinary memory. Released by FreePrefaulted with the same size.
+void* AllocatePrefaulted(size_t nBytes) noexcept;
+void FreePrefaulted(void* pBuffer, size_t nBytes) noexcept;
+
 }  // namespace ZENIT::PLATFORM

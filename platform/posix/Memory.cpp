@@ -22,4 +22,18 @@ void AdviseHugePages(void* pBuffer, size_t nBytes) noexcept {
 #endif
 }
 
+void* AllocatePrefaulted(size_t nBytes) noexcept {
+  if (nBytes == 0) return nullptr;
+  int nFlags = MAP_PRIVATE | MAP_ANONYMOUS;
+#ifdef MAP_POPULATE
+  nFlags |= MAP_POPULATE;
+#endif
+  void* p = mmap(nullptr, nBytes, PROT_READ | PROT_WRITE, nFlags, -1, 0);
+  return p == MAP_FAILED ? nullptr : p;
+}
+
+void FreePrefaulted(void* pBuffer, size_t nBytes) noexcept {
+  if (pBuffer != nullptr) munmap(pBuffer, nBytes);
+}
+
 }  // namespace ZENIT::PLATFORM

@@ -1,7 +1,9 @@
 # Benchmarks of MsBackendPelidor beside their floors, measured in the same run:
 #  1. peaksData() of every spectrum through the backend vs the C++ access layer reading the same
 #     arrays spectrum by spectrum (in-process, no R objects made), line and profile, on zelgen's
-#     5,000 x 20,000-point analysis; goal: within 1.25x.
+#     5,000 x 20,000-point analysis; goal: within 1.25x. A second row puts it beside a floor that
+#     also keeps what it read (a vector pair per spectrum, all alive at the end, as peaksData's
+#     matrices are): the cost of 1.6 GB of new memory, which the first floor never pays.
 #  2. Spectra(file, source = MsBackendPelidor()) of a 100,000-spectrum analysis vs `pelidor info`
 #     of it; goal: within 1.5x.
 #  3. The memory of that backend object (the index only, no peaks).
@@ -61,9 +63,11 @@ for (profile in c(FALSE, TRUE)) {
     points <- 0
     med <- compare(list(
         backend = function() points <<- sum(lengths(peaksData(be))) / 2,
-        access = function() pelidor:::.readAllThroughAccess(big, mode)))
+        access = function() pelidor:::.readAllThroughAccess(big, mode),
+        kept = function() pelidor:::.readAllMaterialised(big, mode)))
     stopifnot(points == pelidor:::.readAllThroughAccess(big, mode))
-    report(sprintf("peaksData, 5,000 spectra, %s (%.0f points)", mode, points), med, 1.25)
+    report(sprintf("peaksData, 5,000 spectra, %s (%.0f points)", mode, points), med[1:2], 1.25)
+    report("  the same, floor keeping every spectrum's arrays", med[c(1L, 3L)], 1.25)
 }
 
 many <- analysis("many.d", 100000L, 200L)

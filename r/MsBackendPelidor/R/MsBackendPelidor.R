@@ -77,10 +77,13 @@ setMethod("show", "MsBackendPelidor", function(object) {
     a
 }
 
-# The peaks of the spectra of one analysis, in the order asked.
+# The peaks of the spectra of one analysis, in the order asked. Profiles are decoded on every
+# core; peak lists on R's thread through the open analysis: one decodes in a few microseconds,
+# less than handing it from a worker to R's thread costs (5,000 of zelgen's: 0.050 s in one
+# thread, 0.068 s in two, the access layer's own loop 0.059 s).
 .readPeaks <- function(file, index, profile) {
     a <- .analysis(file, max(index))
-    res <- readPeaks(a, index, profile = profile)
+    res <- readPeaks(a, index, profile = profile, threads = if (profile) 0L else 1L)
     if (length(index) == 1L) list(res) else res
 }
 

@@ -53,6 +53,10 @@
     .Call(`_pelidor_ReadAllThroughAccess`, path, mode)
 }
 
+.readAllMaterialised <- function(path, mode) {
+    .Call(`_pelidor_ReadAllMaterialised`, path, mode)
+}
+
 .count <- function(xp) {
     .Call(`_pelidor_Count`, xp)
 }

@@ -3,15 +3,18 @@
 
 #include <Rcpp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "RAnalysis.h"
 #include "RErrors.h"
+#include "RPeakMatrices.h"
 #include "VUDA/VUDAGeneric/Factory.h"
 #include "access/AccessConstants.h"
 #include "batch/SpectrumBatchReader.h"
@@ -46,25 +49,6 @@ int ModeOf(const std::string& strMode) {
   if (strMode == "line") return CORVANEACCESS::SPECTRUM_MODE_LINE;
   if (strMode == "profile") return CORVANEACCESS::SPECTRUM_MODE_PROFILE;
   throw QUERY::CQueryError("mode is 'line' or 'profile', not '" + strMode + "'");
-}
-
-// Allocated without Rcpp's zero fill: the arrays are written over it at once, and with profiles
-// the matrices are most of what reading a whole analysis costs.
-SEXP PeakMatrix(const std::vector<double>& vecMz, const std::vector<double>& vecIntensity) {
-  const size_t nPoints = vecMz.size();
-  Rcpp::Shield<SEXP> matrix(Rf_allocMatrix(REALSXP, static_cast<int>(nPoints), 2));
-  double* pValues = REAL(matrix);
-  std::copy(vecMz.begin(), vecMz.end(), pValues);
-  std::copy(vecIntensity.begin(), vecIntensity.end(), pValues + nPoints);
-  // One dimnames list shared by every matrix (R copies an attribute value before changing it),
-  // kept from R's collector for the session.
-  static SEXP dimnames = nullptr;
-  if (dimnames == nullptr) {
-    dimnames = Rcpp::List::create(R_NilValue, Rcpp::CharacterVector::create("mz", "intensity"));
-    R_PreserveObject(dimnames);
-  }
-  Rf_setAttrib(matrix, R_DimNamesSymbol, dimnames);
-  return matrix;
 }
 
 // 1-based R indices to the access layer's, each checked against the count.
@@ -260,21 +244,14 @@ Rcpp::List Peaks(SEXP xp, Rcpp::IntegerVector indices, const std::string& mode, 
     CRAnalysis& analysis = Open(xp);
     const int nMode = ModeOf(mode);
     const std::vector<int32_t> vecIndices = ZeroBased(analysis, indices);
-    Rcpp::List result(vecIndices.size());
     if (vecIndices.size() == 1) {
+      Rcpp::List result(1);
       std::vector<double> vecMz, vecIntensity;
       analysis.Spectra().GetXYValuesForSpectrum(nMode, vecIndices.front(), &vecMz, &vecIntensity);
-      result[0] = PeakMatrix(vecMz, vecIntensity);
+      result[0] = RPKG::PeakMatrix(vecMz.data(), vecIntensity.data(), std::min(vecMz.size(), vecIntensity.size()));
       return result;
     }
-    if (vecIndices.empty()) return result;
-    R_xlen_t nRow = 0;
-    // Workers decode; the matrices are made here, on R's thread, in the order asked.
-    const BATCH::CSpectrumBatchReader reader(analysis.Path(), threads > 0 ? threads : BATCH::DefaultThreadCount(),
-                                             &analysis.Spectra());
-    reader.Read(vecIndices, nMode,
-                [&](const BATCH::SBatchSpectrum& spectrum) { result[nRow++] = PeakMatrix(spectrum.vecMz, spectrum.vecIntensity); });
-    return result;
+    return RPKG::ReadPeakMatrices(analysis, vecIndices, nMode, threads > 0 ? threads : BATCH::DefaultThreadCount());
   });
 }
 
@@ -371,6 +348,25 @@ double ReadAllThroughAccess(const std::string& path, const std::string& mode) {
     for (int32_t nIndex = 0; nIndex < analysis.Count(); ++nIndex) {
       vecMz.clear();
       vecIntensity.clear();
+      analysis.Spectra().GetXYValuesForSpectrum(nMode, nIndex, &vecMz, &vecIntensity);
+      dPoints += static_cast<double>(vecMz.size());
+    }
+    return dPoints;
+  });
+}
+
+// A second floor: the same loop, each spectrum's arrays into a vector pair of its own that is
+// kept, as a reader handing every spectrum to its caller must (the memory of all of them is
+// new, page by page). Returns the points read.
+// [[Rcpp::export(.readAllMaterialised)]]
+double ReadAllMaterialised(const std::string& path, const std::string& mode) {
+  return Guarded([&] {
+    const int nMode = ModeOf(mode);
+    CRAnalysis analysis(path);
+    double dPoints = 0;
+    std::vector<std::pair<std::vector<double>, std::vector<double>>> vecSpectra(static_cast<size_t>(analysis.Count()));
+    for (int32_t nIndex = 0; nIndex < analysis.Count(); ++nIndex) {
+      auto& [vecMz, vecIntensity] = vecSpectra[static_cast<size_t>(nIndex)];
       analysis.Spectra().GetXYValuesForSpectrum(nMode, nIndex, &vecMz, &vecIntensity);
       dPoints += static_cast<double>(vecMz.size());
     }

@@ -179,6 +179,18 @@ BEGIN_RCPP
     return rcpp_result_gen;
 END_RCPP
 }
+// ReadAllMaterialised
+double ReadAllMaterialised(const std::string& path, const std::string& mode);
+RcppExport SEXP _pelidor_ReadAllMaterialised(SEXP pathSEXP, SEXP modeSEXP) {
+BEGIN_RCPP
+    Rcpp::RObject rcpp_result_gen;
+    Rcpp::RNGScope rcpp_rngScope_gen;
+    Rcpp::traits::input_parameter< const std::string& >::type path(pathSEXP);
+    Rcpp::traits::input_parameter< const std::string& >::type mode(modeSEXP);
+    rcpp_result_gen = Rcpp::wrap(ReadAllMaterialised(path, mode));
+    return rcpp_result_gen;
+END_RCPP
+}
 // Count
 int Count(SEXP xp);
 RcppExport SEXP _pelidor_Count(SEXP xpSEXP) {
@@ -205,6 +217,7 @@ static const R_CallMethodDef CallEntries[] = {
     {"_pelidor_Xic", (DL_FUNC) &_pelidor_Xic, 16},
     {"_pelidor_Verify", (DL_FUNC) &_pelidor_Verify, 1},
     {"_pelidor_ReadAllThroughAccess", (DL_FUNC) &_pelidor_ReadAllThroughAccess, 2},
+    {"_pelidor_ReadAllMaterialised", (DL_FUNC) &_pelidor_ReadAllMaterialised, 2},
     {"_pelidor_Count", (DL_FUNC) &_pelidor_Count, 1},
     {NULL, NULL, 0}
 };
