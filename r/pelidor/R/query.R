@@ -22,8 +22,10 @@
     df
 }
 
-chromatogram <- function(x, msLevel = NULL, scans = NULL, rt = NULL, profile = FALSE,
-                         threads = 0L) {
+# Not "chromatogram": ProtGenerics, which Spectra attaches, has a generic of that name, and a
+# function of ours would be masked in the very sessions that use the Spectra backend.
+readChromatogram <- function(x, msLevel = NULL, scans = NULL, rt = NULL, profile = FALSE,
+                             threads = 0L) {
     rt <- .rtBounds(rt)
     tr <- .chromatograms(.pathOf(x), .setText(msLevel, "msLevel"), .setText(scans, "scans"),
                          rt[1L], rt[2L], .modeArg(profile), as.integer(threads))

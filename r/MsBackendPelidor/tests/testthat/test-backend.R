@@ -72,3 +72,11 @@ test_that("polarity is what pelidor dump says each spectrum's parameters record"
     expect_identical(polarity(be), want)
     expect_identical(polarity(filterPolarity(Spectra::Spectra(be), 0L)), rep(0L, sum(want == 0L)))
 })
+
+test_that("no pelidor function is masked by a generic of the packages Spectra attaches", {
+    # A user of the backend has pelidor and Spectra (with ProtGenerics) attached at once; a
+    # function of pelidor's named like one of their generics would stop with "unable to find an
+    # inherited method" in exactly that session.
+    attached <- unlist(lapply(c("Spectra", "ProtGenerics", "BiocGenerics", "S4Vectors"), getNamespaceExports))
+    expect_identical(intersect(getNamespaceExports("pelidor"), attached), character(0))
+})

@@ -15,7 +15,7 @@ test_that("chromatograms equal pelidor chromatogram", {
         list(args = c("--scans", "2-4"), r = list(scans = 2:4)),
         list(args = c("--rt", "101-274890"), r = list(rt = c(101, 274890))))
     for (name in goldenNames) for (case in cases) {
-        got <- do.call(chromatogram, c(list(golden(name)), case$r))
+        got <- do.call(readChromatogram, c(list(golden(name)), case$r))
         for (kind in c("tic", "bpc")) {
             want <- cli("chromatogram", golden(name), paste0("--", kind), "--format", "json", case$args)
             what <- paste(name, kind, paste(case$args, collapse = " "))
@@ -64,9 +64,9 @@ test_that("wrong query arguments are classed errors naming the value", {
     a <- golden("modern.d")
     expect_error(xic(a, mz = 300, tol = "10 parsecs"), class = "pelidor_invalid_argument")
     expect_error(xic(a, mz = 300, tol = NULL), "no tolerance", class = "pelidor_invalid_argument")
-    expect_error(chromatogram(a, msLevel = 0), class = "pelidor_invalid_argument")
+    expect_error(readChromatogram(a, msLevel = 0), class = "pelidor_invalid_argument")
     expect_error(xic(a, mz = "300"), "mz holds")
-    expect_identical(nrow(chromatogram(a, scans = 100)), 0L)
+    expect_identical(nrow(readChromatogram(a, scans = 100)), 0L)
 })
 
 test_that("verify gives the verdict and the problems", {

@@ -1,16 +1,16 @@
-\name{chromatogram}
-\alias{chromatogram}
+\name{readChromatogram}
+\alias{readChromatogram}
 \alias{xic}
 \title{Chromatograms and extracted-ion chromatograms}
 \description{
-  \code{chromatogram} gives the total ion current and base peak chromatograms
+  \code{readChromatogram} gives the total ion current and base peak chromatograms
   of the selected spectra; \code{xic} the extracted-ion chromatograms of many
   targets in one pass over the analysis. Both are the query library's, the same
   as \command{pelidor chromatogram} and \command{pelidor xic}.
 }
 \usage{
-chromatogram(x, msLevel = NULL, scans = NULL, rt = NULL, profile = FALSE,
-             threads = 0L)
+readChromatogram(x, msLevel = NULL, scans = NULL, rt = NULL, profile = FALSE,
+                 threads = 0L)
 xic(x, mz = NULL, tol = "10ppm", rt = NULL, msLevel = NULL, name = NULL,
     targets = NULL, aggregate = c("sum", "max"), scans = NULL,
     profile = FALSE, threads = 0L)
@@ -20,7 +20,7 @@ xic(x, mz = NULL, tol = "10ppm", rt = NULL, msLevel = NULL, name = NULL,
   \item{msLevel}{MS levels of the spectra to read (1 for full scans); for
     \code{xic}, without it each target reads the full scans.}
   \item{scans}{scan numbers (from 1) of the spectra to read.}
-  \item{rt}{for \code{chromatogram}, \code{c(start, end)} in seconds of the
+  \item{rt}{for \code{readChromatogram}, \code{c(start, end)} in seconds of the
     spectra to read; for \code{xic}, the time window of every target given by
     \code{mz}. \code{NA} leaves an end open.}
   \item{profile}{\code{TRUE} to read the profile spectra instead of the line
@@ -39,7 +39,7 @@ xic(x, mz = NULL, tol = "10ppm", rt = NULL, msLevel = NULL, name = NULL,
     their \code{"max"}.}
 }
 \value{
-  \code{chromatogram}: a data frame with a row per selected spectrum:
+  \code{readChromatogram}: a data frame with a row per selected spectrum:
   \code{index}, \code{scan}, \code{rtime} (seconds), \code{tic}, \code{bpc}. A
   spectrum without data of the kind read counts 0.
 
@@ -49,8 +49,8 @@ xic(x, mz = NULL, tol = "10ppm", rt = NULL, msLevel = NULL, name = NULL,
 }
 \examples{
 path <- system.file("extdata", "golden", "modern.d", package = "pelidor")
-chromatogram(path)
-chromatogram(path, msLevel = 2)
+readChromatogram(path)
+readChromatogram(path, msLevel = 2)
 xic(path, mz = c(300, 341.37), tol = "10ppm")
 xic(path, targets = data.frame(mz = 341.37, tol = "0.5da", ms_level = 2L))
 }
