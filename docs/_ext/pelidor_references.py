@@ -337,8 +337,12 @@ def parse_declarations(text: str) -> list[Declaration]:
 
 
 def js_anchor(*names: str) -> str:
-    """The id of a declaration (or of an interface's member) on the JavaScript reference page."""
-    return "js-" + "-".join(name.lower() for name in names)
+    """The id of a declaration (or of an interface's member) on the JavaScript reference page.
+
+    Ids are not told apart by case (a function reportData and its result's type ReportData), so a
+    type's, capitalised as TypeScript's are, says that it is one."""
+    kind = "type-" if names[0][:1].isupper() else ""
+    return "js-" + kind + "-".join(name.lower() for name in names)
 
 
 def js_page(root: Path) -> str:

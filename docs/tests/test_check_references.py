@@ -68,7 +68,7 @@ def test_the_site_as_built_is_complete() -> None:
         # A function of the JavaScript package left out.
         ("reference/javascript.html", r'id="js-dump"', "", "missing from the JavaScript package (reference/javascript.html): dump"),
         # A member of one of its interfaces left out.
-        ("reference/javascript.html", r'id="js-analysis-spectrum"', "", "Analysis.spectrum"),
+        ("reference/javascript.html", r'id="js-type-analysis-spectrum"', "", "Analysis.spectrum"),
         # A tutorial whose plots were not drawn into the page.
         ("tutorials/live.html", r"<img [^>]*>", "", "tutorials/live.html: 0 plots"),
     ],
