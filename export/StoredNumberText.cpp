@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "export/XmlText.h"
 #include "platform/StdCompat.h"
 
 namespace ZENIT::EXPORT {
@@ -18,12 +19,9 @@ char* StoredFloatChars(char* pBuffer, double dValue) {
 }
 
 void AppendStoredFloat(std::string& strOut, double dValue) {
-  if (std::isnan(dValue)) {
-    strOut += "NaN";
-    return;
-  }
-  if (std::isinf(dValue)) {
-    strOut += dValue > 0 ? "INF" : "-INF";
+  // Non-finite values are spelled as every other number of these outputs spells them.
+  if (!std::isfinite(dValue)) {
+    AppendDouble(strOut, dValue);
     return;
   }
   char szBuffer[STORED_FLOAT_CHARS_MAX];
