@@ -185,6 +185,48 @@ test('the page feeds the report\'s views from typed arrays: progress per block, 
   assert.match(await frame.evaluate(() => window.pelidorReport.report.analyses[0].header.integrity), /Result: +clean/);
 });
 
+async function dropOnPage(folder) {
+  // Scrolled to, and a frame drawn since: a drop is aimed where the page was last drawn.
+  await page.locator('#drop').scrollIntoViewIfNeeded();
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+  const box = await page.locator('#drop').boundingBox();
+  // Inside its border, clear of the pickers in it (a drop on a file input is the input's).
+  const at = { x: box.x + 8, y: box.y + 8 };
+  const cdp = await page.context().newCDPSession(page);
+  const data = { items: [], files: [folder], dragOperationsMask: 1 };
+  for (const type of ['dragEnter', 'dragOver', 'drop']) await cdp.send('Input.dispatchDragEvent', { type, ...at, data });
+  await cdp.detach();
+}
+
+// A .d folder as users give it: picked with the folder picker, or dragged from a file manager
+// (chromium's own drop, through the DevTools protocol, as a file manager's would come), with
+// other files beside analysis.zel. The report is named after the folder.
+test('the page shows an analysis given as its folder, picked or dropped', async () => {
+  const folder = path.join(work, 'given.d');
+  fs.rmSync(folder, { recursive: true, force: true });
+  fs.mkdirSync(folder);
+  fs.copyFileSync(path.join(work, 'zelgen.d', 'analysis.zel'), path.join(folder, 'analysis.zel'));
+  for (const other of ['acquisition.log', 'method.txt']) fs.writeFileSync(path.join(folder, other), 'not the analysis\n');
+  const count = JSON.parse(native('dump', folder, ['--no-arrays']).out).spectrum_count;
+  const verify = native('verify', folder, []);
+  for (const how of ['picked', 'dropped']) {
+    await page.evaluate(() => { delete window.pelidorLastVerdict; delete window.pelidorLastError; });
+    if (how === 'picked') await page.setInputFiles('#pick-folder', folder);
+    else await dropOnPage(folder);
+    await page.waitForFunction(() => window.pelidorLastVerdict || window.pelidorLastError, null, { timeout: 60000 });
+    assert.equal(await page.evaluate(() => window.pelidorLastError), undefined, how);
+    assert.equal(await page.textContent('#status-text'), `given.d: ${count} spectra.`, how);
+    assert.equal(await page.textContent('#verdict'), verify.out + verify.err, how);
+    const frame = page.frame({ url: 'about:srcdoc' });
+    await frame.waitForFunction(() => document.body.dataset.spectra);
+    assert.equal(await frame.evaluate(() => window.pelidorReport.report.analyses[0].header.name), 'given.d', how);
+  }
+  // A folder with no analysis in it is named as such, not read as a file.
+  fs.rmSync(path.join(folder, 'analysis.zel'));
+  await dropOnPage(folder);
+  await page.waitForFunction(() => /No analysis\.zel/.test(document.getElementById('status-text').textContent));
+});
+
 test('damaged and hostile files give a clear message, never a hung page', async () => {
   const damaged = path.join(work, 'damaged.d');
   fs.mkdirSync(damaged, { recursive: true });

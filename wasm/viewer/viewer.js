@@ -87,8 +87,7 @@
     say(`Reading ${found.name} (${(found.file.size / 1048576).toFixed(1)} MB)…`);
     window.pelidorProgress = [];
     let count = 0;
-    worker = new Worker(workerUrl);
-    worker.onmessage = (event) => {
+    const onMessage = (event) => {
       const m = event.data;
       if (m.type === 'progress') {
         if (m.total > 0) {
@@ -107,6 +106,10 @@
         const d = m.data;
         toFrame(m, ['rt', 'level', 'tic', 'bpi', 'bpmz', 'precursor', 'lineStart', 'lineMz', 'lineIntensity'].map((k) => d[k].buffer));
         window.pelidorLastReport = { count };
+        // The reader's memory goes with its worker; a fresh one checks every block.
+        progress.removeAttribute('value');
+        say(`${found.name}: ${count} spectra; checking every block…`);
+        start({ verify: true, file: found.file, name: found.name });
       } else if (m.type === 'verdict') {
         verdict.hidden = false;
         verdict.textContent = m.text;
@@ -121,12 +124,19 @@
         finish();
       }
     };
-    worker.onerror = (event) => {
+    const onError = (event) => {
       say(`The reader stopped: ${event.message || 'an error in the worker'}`, true);
       window.pelidorLastError = event.message || 'worker error';
       finish();
     };
-    worker.postMessage({ file: found.file, name: found.name, live: `<script>${feed}</` + 'script>' });
+    const start = (message) => {
+      if (worker) worker.terminate();
+      worker = new Worker(workerUrl);
+      worker.onmessage = onMessage;
+      worker.onerror = onError;
+      worker.postMessage(message);
+    };
+    start({ file: found.file, name: found.name, live: `<script>${feed}</` + 'script>' });
   }
 
   document.getElementById('pick-file').addEventListener('change', (e) => show(Array.from(e.target.files)));
@@ -134,26 +144,47 @@
   const drop = document.getElementById('drop');
   drop.addEventListener('dragover', (e) => { e.preventDefault(); drop.classList.add('over'); });
   drop.addEventListener('dragleave', () => drop.classList.remove('over'));
+  // The analysis.zel inside a dropped folder, named by that folder; null when it holds none.
+  // Chromium reads a dropped folder through its handle: a page opened from a file may not read
+  // the folder's entries (they fail with an EncodingError there). Other browsers give entries.
+  async function analysisInFolder(handle, entry) {
+    let file = null;
+    let name = null;
+    try {
+      if (handle && handle.kind === 'directory') {
+        name = handle.name;
+        file = await (await handle.getFileHandle('analysis.zel')).getFile();
+      } else if (entry && entry.isDirectory) {
+        name = entry.name;
+        const child = await new Promise((resolve, reject) => entry.getFile('analysis.zel', {}, resolve, reject));
+        file = await new Promise((resolve, reject) => child.file(resolve, reject));
+      }
+    } catch (e) {
+      return null;  // no analysis.zel in it
+    }
+    if (file) Object.defineProperty(file, 'relativePath', { value: `${name}/analysis.zel` });
+    return file;
+  }
   drop.addEventListener('drop', async (e) => {
     e.preventDefault();
     drop.classList.remove('over');
+    // Everything is taken from the drop while its event lasts: its items are gone after it.
+    const items = Array.from(e.dataTransfer.items || []);
+    const handles = items.map((item) => (item.getAsFileSystemHandle ? item.getAsFileSystemHandle().catch(() => null) : null));
+    const entries = items.map((item) => (item.webkitGetAsEntry ? item.webkitGetAsEntry() : null));
+    const dropped = Array.from(e.dataTransfer.files);
     const files = [];
-    // A dropped folder comes as an entry to walk; a dropped file as itself.
-    const entries = Array.from(e.dataTransfer.items || []).map((item) => item.webkitGetAsEntry && item.webkitGetAsEntry());
-    for (const entry of entries) {
-      if (entry && entry.isDirectory) {
-        const children = await new Promise((resolve) => entry.createReader().readEntries(resolve, () => resolve([])));
-        for (const child of children) {
-          if (child.isFile && child.name === 'analysis.zel') {
-            const file = await new Promise((resolve, reject) => child.file(resolve, reject));
-            Object.defineProperty(file, 'relativePath', { value: `${entry.name}/analysis.zel` });
-            files.push(file);
-          }
-        }
-      }
+    let folders = 0;
+    for (let i = 0; i < items.length; i++) {
+      const handle = await handles[i];
+      const isFolder = (handle && handle.kind === 'directory') || (!handle && entries[i] && entries[i].isDirectory);
+      if (!isFolder) continue;
+      folders++;
+      const file = await analysisInFolder(handle, entries[i]);
+      if (file) files.push(file);
     }
-    if (files.length === 0) files.push(...Array.from(e.dataTransfer.files));
-    show(files);
+    // Files dropped as themselves; a folder without an analysis.zel is not read as one.
+    show(files.length > 0 || folders > 0 ? files : dropped);
   });
   // For programs driving the page: asks the reader in a worker of its own, as the page's views
   // do, and resolves with its answer.

@@ -64,10 +64,20 @@ self.onmessage = async (event) => {
   }
   const { file, name, live } = event.data;
   const post = (m, transfer) => self.postMessage(m, transfer || []);
+  if (event.data.verify) {
+    try {
+      const verified = await run(file, 'verify', [], { name });
+      post({ type: 'verdict', text: verified.out + verified.err, ok: verified.status === 0, ...integrityOf(verified) });
+    } catch (e) {
+      post({ type: 'error', message: `${name}: ${e && e.message ? e.message : String(e)}` });
+    }
+    return;
+  }
   try {
-    // The page's frame first (the report's page with no spectrum yet), the data as it is read,
-    // the verdict after the views: checking every block of a large file takes as long as
-    // reading its spectra.
+    // The page's frame first (the report's page with no spectrum yet), then the data as it is
+    // read. The verdict comes after the views, from a worker of its own: checking every block of
+    // a large file takes as long as reading its spectra, and this worker's memory, grown to hold
+    // every line spectrum, is given back when the page ends it rather than carried through the check.
     post({ type: 'progress', done: 0, total: 0, text: `Reading the spectra of ${name}…` });
     post({ type: 'page', html: await emptyReportPage(name, live) });
     const data = await reportData(file, {
@@ -78,9 +88,6 @@ self.onmessage = async (event) => {
     const count = data.rt.length;
     const buffers = ['rt', 'level', 'tic', 'bpi', 'bpmz', 'precursor', 'lineStart', 'lineMz', 'lineIntensity'].map((k) => data[k].buffer);
     post({ type: 'data', data, count }, buffers);
-    post({ type: 'progress', done: 0, total: 0, text: `${name}: ${count} spectra; checking every block…` });
-    const verified = await run(file, 'verify', [], { name });
-    post({ type: 'verdict', text: verified.out + verified.err, ok: verified.status === 0, ...integrityOf(verified) });
   } catch (e) {
     post({ type: 'error', message: `${name}: ${e && e.message ? e.message : String(e)}` });
   }
