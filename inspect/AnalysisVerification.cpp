@@ -1,15 +1,17 @@
 #include "inspect/AnalysisVerification.h"
 
+#include <cstdint>
+
 #include "access/AccessInterfaces.h"
 
 namespace ZENIT::PELIDOR {
 
 using namespace CORVANEACCESS;
 
-SVerification VerifyAnalysis(const std::string& strDirectory) {
-  SVerification verification;
-  verification.report = CheckContainer(strDirectory, true);
-  if (!verification.report.bOpened) return verification;
+namespace {
+
+// Whether the access layer still opens the analysis, and how many spectra it finds.
+void OpenAnalysis(const std::string& strDirectory, SVerification& verification) {
   IAnalysis* pAnalysis = nullptr;
   ISpectra* pSpectra = nullptr;
   try {
@@ -24,7 +26,26 @@ SVerification VerifyAnalysis(const std::string& strDirectory) {
   DestroyAnalysisAccess(pAnalysis);
   if (verification.bAnalysisOpens)
     verification.eVerdict = verification.report.IsClean() ? EVerdict::Clean : EVerdict::DamagedButReadable;
-  return verification;
+}
+
+}  // namespace
+
+CAnalysisVerification::CAnalysisVerification(const std::string& strDirectory)
+    : m_strDirectory(strDirectory), m_check(strDirectory, true) {}
+
+bool CAnalysisVerification::Step(size_t nBlocks) {
+  if (m_bDone || !m_check.Step(nBlocks)) return m_bDone;
+  m_verification.report = m_check.Report();
+  if (m_verification.report.bOpened) OpenAnalysis(m_strDirectory, m_verification);
+  m_bDone = true;
+  return true;
+}
+
+SVerification VerifyAnalysis(const std::string& strDirectory) {
+  CAnalysisVerification verification(strDirectory);
+  while (!verification.Step(SIZE_MAX)) {
+  }
+  return verification.Result();
 }
 
 }  // namespace ZENIT::PELIDOR

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -20,5 +21,22 @@ struct SVerification {
 };
 
 SVerification VerifyAnalysis(const std::string& strDirectory);
+
+// The same check a number of blocks at a time (see CContainerCheck); the analysis is opened in
+// the step that finishes the container's check.
+class CAnalysisVerification {
+public:
+  explicit CAnalysisVerification(const std::string& strDirectory);
+
+  // Checks up to nBlocks more blocks; true when the verification is complete.
+  bool Step(size_t nBlocks);
+  const SVerification& Result() const noexcept { return m_verification; }
+
+private:
+  std::string m_strDirectory;
+  CContainerCheck m_check;
+  SVerification m_verification;
+  bool m_bDone = false;
+};
 
 }  // namespace ZENIT::PELIDOR

@@ -1,5 +1,7 @@
 #include "inspect/ContainerCheck.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -7,6 +9,7 @@
 #include "VUDA/VUDAZel/ZelConstants.h"
 #include "ZODS-Core/DataStorageService/Tamrel/Directory.h"
 #include "ZODS-Core/DataStorageService/Tamrel/Session.h"
+#include "ZODS-Core/DataStorageService/Tamrel/SessionChecksumPass.h"
 #include "ZODS-Core/DataStorageService/Tamrel/Tamrel.h"
 #include "ZODS-Core/DataStorageService/Tamrel/TamrelConstants.h"
 #include "ZRL/ZRLGeneric/InflateLimit.h"
@@ -29,7 +32,8 @@ std::string BlockName(const CTamrel::CDirectory::DirEntry& entry) {
          std::to_string(entry.m_nPosition);
 }
 
-void CheckSession(size_t nIndex, const CTamrel::CSession& session, SContainerReport& report) {
+// What a session's header and directory say of it; true when its checksum is to be compared.
+bool CheckSessionState(size_t nIndex, const CTamrel::CSession& session, SContainerReport& report) {
   const std::string strSession = SessionName(nIndex, session);
   if (session.IsDamaged()) {
     report.vecDamage.push_back(strSession + ": its directory cannot be read; its blocks were found by scanning");
@@ -37,9 +41,10 @@ void CheckSession(size_t nIndex, const CTamrel::CSession& session, SContainerRep
     report.vecDamage.push_back(session.HasChecksum()
                                    ? strSession + ": its length does not match where its directory ends"
                                    : strSession + ": its directory cannot be read, nor its blocks scanned");
-  } else if (session.ComputeSessionChecksum() != session.GetChecksum()) {
-    report.vecDamage.push_back(strSession + ": its checksum does not match its blocks");
+  } else {
+    return true;
   }
+  return false;
 }
 
 // A deflated payload that readers cannot inflate within the block limit is handed to them as
@@ -64,9 +69,12 @@ void CheckDeflated(const NameOf& Name, const ZRL::GENERIC::CBinary& binStored, S
   }
 }
 
-void CheckBlocks(size_t nIndex, const CTamrel::CSession& session, SContainerReport& report) {
-  // A block's name is made only for a finding, not for each of a million blocks.
-  for (const CTamrel::CDirectory::DirEntry& entry : session.GetDirectory().GetEntries()) {
+// Checks the session's entries from nFirst to nEnd.
+void CheckBlocks(size_t nIndex, const CTamrel::CSession& session, size_t nFirst, size_t nEnd, SContainerReport& report) {
+  const auto& vecEntries = session.GetDirectory().GetEntries();
+  for (size_t i = nFirst; i < nEnd; ++i) {
+    const CTamrel::CDirectory::DirEntry& entry = vecEntries[i];
+    // A block's name is made only for a finding, not for each of a million blocks.
     const auto Name = [&] { return SessionName(nIndex, session) + ", " + BlockName(entry); };
     try {
       CTamrel::SDataBlock block;
@@ -95,32 +103,85 @@ void CheckFileChecksum(const CTamrel& tamrel, SContainerReport& report) {
 
 }  // namespace
 
-SContainerReport CheckContainer(const std::string& strDirectory, bool bReadBlocks) {
-  SContainerReport report;
+// Where the check stands: the session it is in, and in it the checksum pass under way or the
+// next block to read.
+struct CContainerCheck::SState {
+  std::unique_ptr<CTamrel> pTamrel;
+  bool bReadBlocks = false;
+  size_t nSession = 0;
+  bool bSessionStarted = false;
+  std::unique_ptr<CTamrel::CSession::CChecksumPass> pChecksumPass;
+  size_t nNextBlock = 0;
+  bool bDone = false;
+};
+
+CContainerCheck::CContainerCheck(const std::string& strDirectory, bool bReadBlocks) : m_pState(std::make_unique<SState>()) {
   // Joined as the reader joins it; shown as the file system spells it, where it exists.
   const std::string strFile = strDirectory + VUDA::READ::ZEL_PATH_SEPARATOR + VUDA::READ::ZEL_FILE_NAME;
-  report.strFile = PLATFORM::ResolvePath(strFile).value_or(strFile);
-  std::unique_ptr<CTamrel> pTamrel;
+  m_report.strFile = PLATFORM::ResolvePath(strFile).value_or(strFile);
+  m_pState->bReadBlocks = bReadBlocks;
   try {
-    pTamrel = std::make_unique<CTamrel>(strFile, true);
+    m_pState->pTamrel = std::make_unique<CTamrel>(strFile, true);
   } catch (const std::exception& e) {
-    report.strOpenError = e.what();
-    return report;
+    m_report.strOpenError = e.what();
+    m_pState->bDone = true;
+    return;
   }
-  report.bOpened = true;
-  report.nSessions = pTamrel->GetSessionCount();
-  for (size_t i = 0; i < report.nSessions; ++i) {
-    const CTamrel::CSession& session = pTamrel->GetSession(i);
-    report.nBlocks += session.GetDirectory().GetEntryCount();
-    CheckSession(i, session, report);
-    if (bReadBlocks) CheckBlocks(i, session, report);
+  m_report.bOpened = true;
+  m_report.nSessions = m_pState->pTamrel->GetSessionCount();
+}
+
+CContainerCheck::~CContainerCheck() = default;
+
+bool CContainerCheck::Step(size_t nBlocks) {
+  SState& state = *m_pState;
+  while (!state.bDone && nBlocks > 0) {
+    const CTamrel& tamrel = *state.pTamrel;
+    if (state.nSession == m_report.nSessions) {
+      CheckFileChecksum(tamrel, m_report);
+      // The container's own verdict covers what the parts above cannot show: a session chain
+      // that breaks off, or a terminator that is not where it belongs.
+      if (tamrel.IsCorrupt() && m_report.vecDamage.empty())
+        m_report.vecDamage.push_back("sessions: they do not follow each other to the end of the file");
+      state.bDone = true;
+      break;
+    }
+    const CTamrel::CSession& session = tamrel.GetSession(state.nSession);
+    const size_t nEntries = session.GetDirectory().GetEntryCount();
+    if (!state.bSessionStarted) {
+      state.bSessionStarted = true;
+      m_report.nBlocks += nEntries;
+      if (CheckSessionState(state.nSession, session, m_report))
+        state.pChecksumPass = std::make_unique<CTamrel::CSession::CChecksumPass>(session);
+    }
+    if (state.pChecksumPass) {
+      const size_t nStep = std::min(nBlocks, nEntries);
+      nBlocks -= nStep;
+      if (!state.pChecksumPass->Step(nStep)) continue;
+      if (state.pChecksumPass->Final() != session.GetChecksum())
+        m_report.vecDamage.push_back(SessionName(state.nSession, session) + ": its checksum does not match its blocks");
+      state.pChecksumPass.reset();
+      if (nBlocks == 0) break;
+    }
+    if (state.bReadBlocks && state.nNextBlock < nEntries) {
+      const size_t nEnd = state.nNextBlock + std::min(nBlocks, nEntries - state.nNextBlock);
+      CheckBlocks(state.nSession, session, state.nNextBlock, nEnd, m_report);
+      nBlocks -= nEnd - state.nNextBlock;
+      state.nNextBlock = nEnd;
+      if (state.nNextBlock < nEntries) continue;
+    }
+    ++state.nSession;
+    state.bSessionStarted = false;
+    state.nNextBlock = 0;
   }
-  CheckFileChecksum(*pTamrel, report);
-  // The container's own verdict covers what the parts above cannot show: a session chain that
-  // breaks off, or a terminator that is not where it belongs.
-  if (pTamrel->IsCorrupt() && report.vecDamage.empty())
-    report.vecDamage.push_back("sessions: they do not follow each other to the end of the file");
-  return report;
+  return state.bDone;
+}
+
+SContainerReport CheckContainer(const std::string& strDirectory, bool bReadBlocks) {
+  CContainerCheck check(strDirectory, bReadBlocks);
+  while (!check.Step(SIZE_MAX)) {
+  }
+  return check.Report();
 }
 
 }  // namespace ZENIT::PELIDOR

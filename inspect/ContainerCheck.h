@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,5 +26,26 @@ struct SContainerReport {
 // well and its checksum compared, which reads the whole file, one block at a time; a compressed
 // block must also inflate, within the size a block may reach, in a fixed scratch window.
 SContainerReport CheckContainer(const std::string& strDirectory, bool bReadBlocks);
+
+// The same check a number of blocks at a time, for a caller that must get back to its own work
+// between steps (the browser's worker frees what it read only between calls). Each step reads
+// about as much of the file as the blocks it counts; the report is complete when Step says done.
+class CContainerCheck {
+public:
+  CContainerCheck(const std::string& strDirectory, bool bReadBlocks);
+  ~CContainerCheck();
+  CContainerCheck(const CContainerCheck&) = delete;
+  CContainerCheck& operator=(const CContainerCheck&) = delete;
+
+  // Checks up to nBlocks more blocks (a session's checksum counts each of its blocks once more);
+  // true when the whole check is done.
+  bool Step(size_t nBlocks);
+  const SContainerReport& Report() const noexcept { return m_report; }
+
+private:
+  struct SState;
+  SContainerReport m_report;
+  std::unique_ptr<SState> m_pState;
+};
 
 }  // namespace ZENIT::PELIDOR

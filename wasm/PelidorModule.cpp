@@ -29,6 +29,7 @@
 #include "tools/pelidor/AnalysisHeader.h"
 #include "tools/pelidor/Command.h"
 #include "tools/pelidor/OpenAnalysis.h"
+#include "tools/pelidor/VerifyCommand.h"
 
 namespace ZENIT::WASM {
 
@@ -72,6 +73,55 @@ val RunCommand(const std::string& strName, const std::vector<std::string>& vecAr
   result.set("err", err.str());
   return result;
 }
+
+// `pelidor verify <path>` taken a number of blocks at a time, so that the worker gets back to its
+// event loop between steps: the pieces of the file read in one long call of the whole check were
+// freed only after it, and a large file's took the tab's memory far past the file's pieces kept.
+// The result is the command's {status, out, err}, text for text.
+class CVerifying {
+public:
+  explicit CVerifying(const std::string& strPath) : m_strPath(strPath) {
+    Guarded([&] { m_pVerification = std::make_unique<CAnalysisVerification>(strPath); });
+  }
+
+  // Checks up to nBlocks more blocks; true when done.
+  bool Step(uint32_t nBlocks) {
+    if (m_pVerification) Guarded([&] { m_bDone = m_pVerification->Step(std::max<uint32_t>(nBlocks, 1)); });
+    return m_bDone || !m_pVerification;
+  }
+
+  val Result() const {
+    std::ostringstream out, err;
+    int nStatus = 1;
+    if (m_strError.empty() && m_pVerification && m_bDone) {
+      nStatus = WriteVerification(m_strPath, m_pVerification->Result(), out, err);
+    } else {
+      err << "pelidor " << VERIFY_COMMAND.pszName << ": " << (m_strError.empty() ? "not finished" : m_strError) << '\n';
+    }
+    val result = val::object();
+    result.set("status", nStatus);
+    result.set("out", out.str());
+    result.set("err", err.str());
+    return result;
+  }
+
+private:
+  // A failure ends the check, as the command ends with it (RunCommand's message and status).
+  template <class F>
+  void Guarded(F&& fn) {
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      m_strError = e.what();
+      m_pVerification.reset();
+    }
+  }
+
+  std::string m_strPath;
+  std::unique_ptr<CAnalysisVerification> m_pVerification;
+  std::string m_strError;
+  bool m_bDone = false;
+};
 
 // A copy owned by JavaScript: a view of the module's memory would change under it.
 template <class T>
@@ -277,6 +327,10 @@ EMSCRIPTEN_BINDINGS(pelidor) {
       .function("done", &CReportReading::Done)
       .function("read", &CReportReading::Read)
       .function("data", &CReportReading::Data);
+  emscripten::class_<CVerifying>("Verifying")
+      .constructor<std::string>()
+      .function("step", &CVerifying::Step)
+      .function("result", &CVerifying::Result);
 }
 
 }  // namespace ZENIT::WASM

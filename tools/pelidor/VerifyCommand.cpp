@@ -5,6 +5,7 @@
 
 #include "access/AnalysisDirectory.h"
 #include "inspect/AnalysisVerification.h"
+#include "tools/pelidor/VerifyCommand.h"
 #include "tools/pelidor/Command.h"
 #include "tools/pelidor/CommandLine.h"
 #include "tools/pelidor/OutputText.h"
@@ -21,7 +22,13 @@ const char* const VERIFY_NAME = "verify";
 int RunVerify(const std::vector<std::string>& vecArgs, std::ostream& out, std::ostream& err) {
   const SArguments arguments = ParseArguments(vecArgs, {}, {"analysis directory"});
   const std::string& strPath = arguments.vecOperands.front();
-  const SVerification verification = VerifyAnalysis(strPath);
+  return WriteVerification(strPath, VerifyAnalysis(strPath), out, err);
+}
+
+}  // namespace
+
+int WriteVerification(const std::string& strPath, const SVerification& verification, std::ostream& out,
+                      std::ostream& err) {
   const SContainerReport& report = verification.report;
   if (!report.bOpened) {
     err << ErrorLine(VERIFY_NAME, "cannot open " + TextFromPath(report.strFile) + ": " +
@@ -48,8 +55,6 @@ int RunVerify(const std::vector<std::string>& vecArgs, std::ostream& out, std::o
   out << "Result:   " << (bClean ? "clean" : "damaged but readable") << '\n';
   return bClean ? EXIT_OK : EXIT_FAILED;
 }
-
-}  // namespace
 
 extern const SCommand VERIFY_COMMAND = {
     VERIFY_NAME, "check every checksum of an analysis file",

@@ -203,7 +203,42 @@ export async function dump(blob, options = {}) {
 // Runs a reading command of the tool (info, dump, verify, spectrum, spectra, chromatogram, xic,
 // report) on the file: {status, out, err} as the tool's exit status and output.
 export async function run(blob, command, args = [], options = {}) {
+  if (command === 'verify' && args.length === 0) return verifyInSteps(blob, options);
   return runOnce(blob, command, args, options);
+}
+
+// `pelidor verify` a step of blocks at a time, back to the event loop between steps: a check
+// reads the whole file, and the pieces read in one long call were freed only after it. Steps
+// are sized to take about STEP_MS each, whatever the size of the file's blocks.
+const STEP_MS = 50;
+
+async function verifyInSteps(blob, options) {
+  const mounted = await mount(blob, options);
+  const Module = mounted.Module;
+  const inFolder = (fn) => {
+    Module.FS.chdir(mounted.point);
+    try {
+      return fn();
+    } finally {
+      Module.FS.chdir('/');
+    }
+  };
+  let verifying = null;
+  try {
+    verifying = inFolder(() => new Module.Verifying(mounted.folder));
+    for (let blocks = 64; ;) {
+      const start = Date.now();
+      if (inFolder(() => verifying.step(blocks))) break;
+      const took = Date.now() - start;
+      if (took < STEP_MS / 2) blocks = Math.min(blocks * 2, 1 << 20);
+      else if (took > STEP_MS * 2) blocks = Math.max(blocks >> 1, 1);
+      await new Promise((resolve) => setTimeout(resolve, 0));
+    }
+    return inFolder(() => verifying.result());
+  } finally {
+    if (verifying) verifying.delete();
+    mounted.unmount();
+  }
 }
 
 // The page `pelidor report <folder>` writes (HTML, self-contained), or an Error with the tool's

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/StdCompat.h"
+#include "ZODS-Core/DataStorageService/Tamrel/SessionChecksumPass.h"
 #include "ZODS-Core/DataStorageService/Tamrel/TamrelDiagnostics.h"
 #include "ZODS-Core/DataStorageService/Tamrel/TamrelFormat.h"
 #include "ZRL/ZRLGeneric/InflateLimit.h"
@@ -214,47 +215,9 @@ bool CTamrel::CSession::LoadHeaderAndChecksum(uint32_t nPosition, Md5Digest& dig
 }
 
 Md5Digest CTamrel::CSession::ComputeSessionChecksum() const {
-  // Entries lie in file order as a writer appends them: the header and checksum of each are read
-  // from a window over the session, a few large reads where two small ones per block made a
-  // million-spectrum file cost six million system calls. Whatever the window cannot give (an
-  // entry elsewhere, a damaged header) is read block by block as before, with its log lines.
-  constexpr size_t WINDOW_SIZE = size_t{1} << 20;
-  std::vector<uint8_t> vecWindow;
-  uint64_t nWindowAt = 0;
-  size_t nWindowLength = 0;
-  const uint64_t nSessionEnd = uint64_t{m_nPosition} + m_nLength;
-  // Entries out of file order would refill the window for every block: past twice the session's
-  // bytes the window gives up and the rest is read block by block.
-  uint64_t nBudget = 2 * uint64_t{m_nLength} + WINDOW_SIZE;
-  const auto Fetch = [&](uint64_t nAt, size_t n, uint8_t* pDst) {
-    if (nAt < nWindowAt || nAt + n > nWindowAt + nWindowLength) {
-      const size_t nWant = static_cast<size_t>(std::min<uint64_t>(WINDOW_SIZE, nSessionEnd - std::min(nAt, nSessionEnd)));
-      if (nAt + n > nSessionEnd || n > nWant || nWant > nBudget) return false;
-      nBudget -= nWant;
-      vecWindow.resize(WINDOW_SIZE);
-      nWindowAt = nAt;
-      nWindowLength = m_pTamrel->ReadAtRaw(nAt, vecWindow.data(), nWant);
-      if (n > nWindowLength) return false;
-    }
-    std::memcpy(pDst, vecWindow.data() + (nAt - nWindowAt), n);
-    return true;
-  };
-
-  CMd5 md5;
-  for (const CDirectory::DirEntry& entry : m_directory.GetEntries()) {
-    Md5Digest digest;
-    uint8_t arrHeader[BLOCK_HEADER_SIZE];
-    SBlockHeader header;
-    bool bRead = Fetch(entry.m_nPosition, BLOCK_HEADER_SIZE, arrHeader);
-    if (bRead) {
-      header.DecodeFrom(arrHeader);
-      bRead = header.HasBlockMagic() &&
-              Fetch(uint64_t{entry.m_nPosition} + BLOCK_HEADER_SIZE + header.nStoredLength, CHECKSUM_SIZE, digest.data());
-    }
-    if (!bRead && !LoadHeaderAndChecksum(entry.m_nPosition, digest)) return Md5Digest{};
-    md5.Update(digest.data(), digest.size());
-  }
-  return md5.Final();
+  CChecksumPass pass(*this);
+  pass.Step(m_directory.GetEntries().size());
+  return pass.Final();
 }
 
 bool CTamrel::CSession::RebuildDirectory() {

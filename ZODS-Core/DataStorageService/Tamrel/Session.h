@@ -43,6 +43,7 @@ public:
   // MD5 over the stored checksums of the directory's entries in entry order; all zero when a
   // block cannot be loaded.
   Md5Digest ComputeSessionChecksum() const;
+  class CChecksumPass;  // the same, a number of entries at a time
   // Scans the blocks from the session header to the session's end and indexes them; false when
   // a block is damaged, is a directory, or runs past the end. Read for reading, a session that
   // runs to the end of the file ends before a last block the file ends inside of (a writer

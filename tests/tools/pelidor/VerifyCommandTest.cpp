@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "ZODS-Core/DataStorageService/Tamrel/Directory.h"
 #include "ZODS-Core/DataStorageService/Tamrel/Session.h"
 #include "ZODS-Core/DataStorageService/Tamrel/Tamrel.h"
+#include "inspect/AnalysisVerification.h"
 #include "tests/platform/TempDir.h"
 #include "tests/tools/pelidor/PelidorRun.h"
 
@@ -63,6 +66,42 @@ TEST_P(VerifyCommandTest, ListsTheDamageAndStillReadsTheAnalysis) {
   EXPECT_NE(run.strOut.find("Damaged:  " + GetParam().second), std::string::npos) << run.strOut;
   EXPECT_NE(run.strOut.find("Analysis: opens, 4 spectra\n"), std::string::npos) << run.strOut;
   EXPECT_NE(run.strOut.find("Result:   damaged but readable\n"), std::string::npos) << run.strOut;
+}
+
+// A check taken a few blocks at a time (as the browser's worker takes it) finds what one pass
+// finds, whatever the step and wherever a step ends: inside a session's checksum, between its
+// blocks, at a session's end.
+void ExpectSameInSteps(const std::string& strPath) {
+  const SVerification whole = VerifyAnalysis(strPath);
+  for (size_t nStep : {size_t{1}, size_t{2}, size_t{7}}) {
+    CAnalysisVerification stepped(strPath);
+    size_t nSteps = 1;
+    while (!stepped.Step(nStep)) ++nSteps;
+    const SVerification& got = stepped.Result();
+    EXPECT_EQ(got.report.vecDamage, whole.report.vecDamage) << strPath << " in steps of " << nStep;
+    EXPECT_EQ(got.report.nBlocks, whole.report.nBlocks);
+    EXPECT_EQ(got.report.nSessions, whole.report.nSessions);
+    EXPECT_EQ(got.report.strOpenError, whole.report.strOpenError);
+    EXPECT_EQ(got.eVerdict, whole.eVerdict);
+    EXPECT_EQ(got.nSpectra, whole.nSpectra);
+    // Every block is read a step at a time, not the rest in the last step.
+    if (whole.report.bOpened) {
+      EXPECT_GE(nSteps, whole.report.nBlocks / nStep) << strPath;
+    }
+  }
+}
+
+TEST_P(VerifyCommandTest, InStepsFindsWhatOnePassFinds) {
+  WriteDamaged(GetParam().first);
+  ExpectSameInSteps(m_strPath);
+}
+
+TEST(VerifyInStepsTest, GoldenAndHostileAnalysesAsInOnePass) {
+  for (const char* pszDir : {PELIDOR_FIXTURES_DIR, PELIDOR_FIXTURES_DIR "/../hostile"}) {
+    for (const auto& entry : std::filesystem::directory_iterator(pszDir)) {
+      if (entry.is_directory()) ExpectSameInSteps(entry.path().string());
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
