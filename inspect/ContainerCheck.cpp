@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <vector>
 
 #include "VUDA/VUDAZel/ZelConstants.h"
 #include "ZODS-Core/DataStorageService/Tamrel/Directory.h"
@@ -51,11 +52,13 @@ bool CheckSessionState(size_t nIndex, const CTamrel::CSession& session, SContain
 // stored, which no record decoder accepts: damage, although its checksum holds. The stream is
 // run through a scratch window, so the check costs the same memory whatever the block claims.
 template <typename NameOf>
-void CheckDeflated(const NameOf& Name, const ZRL::GENERIC::CBinary& binStored, SContainerReport& report) {
+void CheckDeflated(const NameOf& Name, const ZRL::GENERIC::CBinary& binStored, std::vector<uint8_t>& vecScratch,
+                   SContainerReport& report) {
   using ZRL::GENERIC::EInflateCheck;
   size_t nInflated = 0;
   const uint8_t* pStored = binStored.IsEmpty() ? nullptr : binStored.GetData();  // an empty one has none
-  switch (ZRL::GENERIC::CheckInflate(pStored, binStored.GetSize(), Tamrel::BLOCK_INFLATED_MAX_SIZE, nInflated)) {
+  switch (ZRL::GENERIC::CheckInflate(pStored, binStored.GetSize(), Tamrel::BLOCK_INFLATED_MAX_SIZE, nInflated,
+                                     vecScratch)) {
     case EInflateCheck::Complete:
       break;
     case EInflateCheck::Broken:
@@ -70,7 +73,8 @@ void CheckDeflated(const NameOf& Name, const ZRL::GENERIC::CBinary& binStored, S
 }
 
 // Checks the session's entries from nFirst to nEnd.
-void CheckBlocks(size_t nIndex, const CTamrel::CSession& session, size_t nFirst, size_t nEnd, SContainerReport& report) {
+void CheckBlocks(size_t nIndex, const CTamrel::CSession& session, size_t nFirst, size_t nEnd,
+                 std::vector<uint8_t>& vecScratch, SContainerReport& report) {
   const auto& vecEntries = session.GetDirectory().GetEntries();
   for (size_t i = nFirst; i < nEnd; ++i) {
     const CTamrel::CDirectory::DirEntry& entry = vecEntries[i];
@@ -85,7 +89,7 @@ void CheckBlocks(size_t nIndex, const CTamrel::CSession& session, size_t nFirst,
       else if (!block.bChecksumOK)
         report.vecDamage.push_back(Name() + ": its checksum does not match its contents");
       else if (bCompressed)
-        CheckDeflated(Name, block.binData, report);
+        CheckDeflated(Name, block.binData, vecScratch, report);
     } catch (const std::exception& e) {
       report.vecDamage.push_back(Name() + ": cannot be read: " + e.what());
     }
@@ -112,6 +116,7 @@ struct CContainerCheck::SState {
   bool bSessionStarted = false;
   std::unique_ptr<CTamrel::CSession::CChecksumPass> pChecksumPass;
   size_t nNextBlock = 0;
+  std::vector<uint8_t> vecInflateScratch;  // kept from block to block
   bool bDone = false;
 };
 
@@ -165,7 +170,7 @@ bool CContainerCheck::Step(size_t nBlocks) {
     }
     if (state.bReadBlocks && state.nNextBlock < nEntries) {
       const size_t nEnd = state.nNextBlock + std::min(nBlocks, nEntries - state.nNextBlock);
-      CheckBlocks(state.nSession, session, state.nNextBlock, nEnd, m_report);
+      CheckBlocks(state.nSession, session, state.nNextBlock, nEnd, state.vecInflateScratch, m_report);
       nBlocks -= nEnd - state.nNextBlock;
       state.nNextBlock = nEnd;
       if (state.nNextBlock < nEntries) continue;

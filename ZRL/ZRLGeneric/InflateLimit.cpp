@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/StdCompat.h"
+#include "ZRL/ZRLGeneric/ZlibCodec.h"
 #include "ZRL/ZRLGeneric/ZrlConstants.h"
 
 namespace ZENIT::ZRL::GENERIC {
@@ -42,6 +43,24 @@ EInflateCheck CheckInflate(const uint8_t* pStored, size_t nStored, size_t nMaxSi
   }
   inflateEnd(&zs);
   return eResult;
+}
+
+EInflateCheck CheckInflate(const uint8_t* pStored, size_t nStored, size_t nMaxSize, size_t& nInflated,
+                           std::vector<uint8_t>& vecScratch) {
+  // Most blocks inflate to far less: a larger stream costs one wasted pass before the window.
+  constexpr size_t WHOLE_UP_TO = size_t{1} << 20;
+  nInflated = 0;
+  if (nStored == 0 || nStored > BINARY_MAX_SIZE) return EInflateCheck::Broken;
+  if (vecScratch.size() < WHOLE_UP_TO) vecScratch.resize(WHOLE_UP_TO);
+  size_t nWhole = 0;
+  if (!ZlibInflateInto(pStored, nStored, vecScratch.data(), WHOLE_UP_TO, nWhole))
+    return CheckInflate(pStored, nStored, nMaxSize, nInflated);
+  if (nWhole > nMaxSize) {
+    nInflated = nMaxSize;
+    return EInflateCheck::TooLarge;
+  }
+  nInflated = nWhole;
+  return EInflateCheck::Complete;
 }
 
 }  // namespace ZENIT::ZRL::GENERIC

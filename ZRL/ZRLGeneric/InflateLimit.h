@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace ZENIT::ZRL::GENERIC {
 
@@ -27,5 +28,12 @@ enum class EInflateCheck {
 // CBinary::Uncompress with the same nMaxSize accepts: bytes after the stream end are ignored.
 // nInflated receives the bytes produced (up to the point of failure).
 EInflateCheck CheckInflate(const uint8_t* pStored, size_t nStored, size_t nMaxSize, size_t& nInflated);
+
+// The same verdict, faster for a check of many blocks: a stream is first inflated whole, in one
+// pass of the codec linked in (libdeflate's is much faster than zlib's stream), into vecScratch,
+// which the caller keeps from block to block and which grows to 1 MiB, never more; only a stream
+// that does not fit there, or fails, goes through the window above.
+EInflateCheck CheckInflate(const uint8_t* pStored, size_t nStored, size_t nMaxSize, size_t& nInflated,
+                           std::vector<uint8_t>& vecScratch);
 
 }  // namespace ZENIT::ZRL::GENERIC

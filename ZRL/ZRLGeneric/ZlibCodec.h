@@ -31,4 +31,10 @@ size_t ZlibDeflate(const uint8_t* pSource, size_t nSource, int nLevel, uint8_t* 
 // more than nMaxOutput bytes. May throw what CBinary throws when memory runs out.
 bool ZlibInflate(const uint8_t* pSource, size_t nSource, size_t nMaxOutput, CBinary& result);
 
+// Inflates the stream at the start of the nSource bytes into the nCapacity bytes at pTarget, in
+// one pass. True, with the inflated size in nInflated, when the whole stream fits; false for a
+// stream that does not fit as for a bad or truncated one (CheckInflate tells them apart).
+bool ZlibInflateInto(const uint8_t* pSource, size_t nSource, uint8_t* pTarget, size_t nCapacity,
+                     size_t& nInflated) noexcept;
+
 }  // namespace ZENIT::ZRL::GENERIC

@@ -100,4 +100,13 @@ bool ZlibInflate(const uint8_t* pSource, size_t nSource, size_t nMaxOutput, CBin
   }
 }
 
+bool ZlibInflateInto(const uint8_t* pSource, size_t nSource, uint8_t* pTarget, size_t nCapacity,
+                     size_t& nInflated) noexcept {
+  libdeflate_decompressor* pDecompressor = Decompressor();
+  size_t nIn = 0;
+  nInflated = 0;
+  return pDecompressor != nullptr && libdeflate_zlib_decompress_ex(pDecompressor, pSource, nSource, pTarget, nCapacity,
+                                                                   &nIn, &nInflated) == LIBDEFLATE_SUCCESS;
+}
+
 }  // namespace ZENIT::ZRL::GENERIC

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -79,6 +80,24 @@ bool ZlibInflate(const uint8_t* pSource, size_t nSource, size_t nMaxOutput, CBin
     if (nResult == Z_BUF_ERROR && (!bFinishing || nProduced == 0)) return false;
     if (bFinishing && nProduced == 0) return false;
   }
+}
+
+bool ZlibInflateInto(const uint8_t* pSource, size_t nSource, uint8_t* pTarget, size_t nCapacity,
+                     size_t& nInflated) noexcept {
+  nInflated = 0;
+  // zlib counts in 32 bits; what does not fit is left to the caller's other way.
+  if (nSource > UINT32_MAX || nCapacity > UINT32_MAX) return false;
+  CInflateStream stream;
+  if (!stream.IsReady()) return false;
+  z_stream& zs = stream.Get();
+  zs.next_in = const_cast<Bytef*>(pSource);
+  zs.avail_in = static_cast<uInt>(nSource);
+  zs.next_out = pTarget;
+  zs.avail_out = static_cast<uInt>(nCapacity);
+  // Bytes after the end of the stream are not part of it.
+  if (inflate(&zs, Z_FINISH) != Z_STREAM_END) return false;
+  nInflated = nCapacity - zs.avail_out;
+  return true;
 }
 
 }  // namespace ZENIT::ZRL::GENERIC

@@ -58,17 +58,30 @@
       for (const [message, transfer] of waiting) frame.contentWindow.postMessage(message, '*', transfer || []);
       waiting = [];
     } else if (event.data.type === 'profile' && Number.isInteger(event.data.index)) {
-      if (!profiles) {
-        profiles = new Worker(workerUrl);
-        profiles.onmessage = (e) => {
-          const peaks = e.data.peaks;
-          toFrame({ type: 'profile', index: e.data.index, peaks }, peaks ? [peaks.mz.buffer, peaks.intensity.buffer] : []);
-        };
-        profiles.postMessage({ serve: true, file: analysisFile.file, name: analysisFile.name });
-      }
-      profiles.postMessage({ serve: true, profile: event.data.index });
+      servingWorker().postMessage({ serve: true, profile: event.data.index });
     }
   });
+
+  // The worker that serves the profiles of the spectra shown, and checks every block meanwhile:
+  // the check goes in steps, so a profile asked for is served between two of them. Other
+  // messages than profiles (the verdict) go to the analysis shown.
+  let fromServing = null;  // {message, error} handlers of the analysis shown
+  function servingWorker() {
+    if (!profiles) {
+      profiles = new Worker(workerUrl);
+      profiles.onerror = (e) => { if (fromServing) fromServing.error(e); };
+      profiles.onmessage = (e) => {
+        if (e.data.type !== 'profile') {
+          if (fromServing) fromServing.message(e);
+          return;
+        }
+        const peaks = e.data.peaks;
+        toFrame({ type: 'profile', index: e.data.index, peaks }, peaks ? [peaks.mz.buffer, peaks.intensity.buffer] : []);
+      };
+      profiles.postMessage({ serve: true, file: analysisFile.file, name: analysisFile.name });
+    }
+    return profiles;
+  }
 
   function show(files) {
     const found = analysisOf(files);
@@ -76,6 +89,7 @@
     finish();
     if (profiles) profiles.terminate();
     profiles = null;
+    fromServing = null;
     analysisFile = found;
     frameReady = false;
     waiting = [];
@@ -106,10 +120,13 @@
         const d = m.data;
         toFrame(m, ['rt', 'level', 'tic', 'bpi', 'bpmz', 'precursor', 'lineStart', 'lineMz', 'lineIntensity'].map((k) => d[k].buffer));
         window.pelidorLastReport = { count };
-        // The reader's memory goes with its worker; a fresh one checks every block.
+        // The reader's memory goes with its worker; the one serving profiles checks every block.
+        worker.terminate();
+        worker = null;
         progress.removeAttribute('value');
         say(`${found.name}: ${count} spectra; checking every block…`);
-        start({ verify: true, file: found.file, name: found.name });
+        fromServing = { message: onMessage, error: onError };
+        servingWorker().postMessage({ verify: true, file: found.file, name: found.name });
       } else if (m.type === 'verdict') {
         verdict.hidden = false;
         verdict.textContent = m.text;
@@ -129,14 +146,10 @@
       window.pelidorLastError = event.message || 'worker error';
       finish();
     };
-    const start = (message) => {
-      if (worker) worker.terminate();
-      worker = new Worker(workerUrl);
-      worker.onmessage = onMessage;
-      worker.onerror = onError;
-      worker.postMessage(message);
-    };
-    start({ file: found.file, name: found.name, live: `<script>${feed}</` + 'script>' });
+    worker = new Worker(workerUrl);
+    worker.onmessage = onMessage;
+    worker.onerror = onError;
+    worker.postMessage({ file: found.file, name: found.name, live: `<script>${feed}</` + 'script>' });
   }
 
   document.getElementById('pick-file').addEventListener('change', (e) => show(Array.from(e.target.files)));

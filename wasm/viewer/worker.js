@@ -28,7 +28,8 @@ function integrityOf(verified) {
 }
 
 // A worker of its own serves the profiles, one at a time as they are shown: its heap stays the
-// size of one spectrum, where the first worker's has held the whole analysis' lines.
+// size of one spectrum, where the first worker's has held the whole analysis' lines. It checks
+// every block too, in steps, between which the profiles asked for are served.
 let served = null;
 async function serve(m) {
   if (m.file) {
@@ -75,9 +76,10 @@ self.onmessage = async (event) => {
   }
   try {
     // The page's frame first (the report's page with no spectrum yet), then the data as it is
-    // read. The verdict comes after the views, from a worker of its own: checking every block of
-    // a large file takes as long as reading its spectra, and this worker's memory, grown to hold
-    // every line spectrum, is given back when the page ends it rather than carried through the check.
+    // read. The verdict comes after the views, from the worker serving profiles: checking every
+    // block of a large file takes as long as reading its spectra, and this worker's memory, grown
+    // to hold every line spectrum, is given back when the page ends it rather than carried
+    // through the check.
     post({ type: 'progress', done: 0, total: 0, text: `Reading the spectra of ${name}…` });
     post({ type: 'page', html: await emptyReportPage(name, live) });
     const data = await reportData(file, {

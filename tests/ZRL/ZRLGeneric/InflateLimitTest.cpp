@@ -65,12 +65,19 @@ TEST(InflateLimit, UncompressAndTheStreamedCheckAgreeOnEveryStreamAndLimit) {
       {"not zlib", CBinary("not a zlib stream", 17), BINARY_MAX_SIZE, EInflateCheck::Broken, 0},
       {"empty", CBinary(), BINARY_MAX_SIZE, EInflateCheck::Broken, 0},
   };
+  std::vector<uint8_t> vecScratch;
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.strName);
     size_t nInflated = 12345;
     const uint8_t* pStored = c.binStored.IsEmpty() ? nullptr : c.binStored.GetData();  // an empty one has none
     EXPECT_EQ(CheckInflate(pStored, c.binStored.GetSize(), c.nLimit, nInflated), c.eExpected);
     EXPECT_LE(nInflated, c.nLimit);
+    // The check with a scratch buffer (whole streams of up to 1 MiB inflated at once) agrees, its
+    // scratch kept from case to case as a check of many blocks keeps it.
+    size_t nInflatedWhole = 12345;
+    EXPECT_EQ(CheckInflate(pStored, c.binStored.GetSize(), c.nLimit, nInflatedWhole, vecScratch), c.eExpected);
+    EXPECT_EQ(nInflatedWhole, nInflated);
+    EXPECT_LE(vecScratch.size(), size_t{1} << 20);
     CBinary target("old", 3);
     const bool bInflated = UncompressAtMost(c.binStored, target, c.nLimit);
     EXPECT_EQ(bInflated, c.eExpected == EInflateCheck::Complete);
