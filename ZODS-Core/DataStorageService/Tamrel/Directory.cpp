@@ -179,6 +179,7 @@ void CTamrel::CDirectory::Clear() {
   m_bIDsAscending = true;
   m_tableExact.Clear();
   m_typeIndex.Clear();
+  m_nLastInFile = CEntryHashTable::NONE;
 }
 
 size_t CTamrel::CDirectory::HashOfEntryID(uint32_t nIndex) const noexcept {
@@ -242,6 +243,8 @@ void CTamrel::CDirectory::Index(uint32_t nIndex) {
   else if (!AscendsAt(nIndex)) IndexIDs();
   AssignKey(KeyOf(entry), nIndex);
   m_typeIndex.Append(entry.m_nType, static_cast<int32_t>(nIndex));
+  if (m_nLastInFile == CEntryHashTable::NONE || m_vecEntries[m_nLastInFile].m_nPosition < entry.m_nPosition)
+    m_nLastInFile = nIndex;
 }
 
 void CTamrel::CDirectory::BuildMaps() {
@@ -249,6 +252,7 @@ void CTamrel::CDirectory::BuildMaps() {
   m_bIDsAscending = true;
   m_tableExact.Clear();
   m_typeIndex.Clear();
+  m_nLastInFile = CEntryHashTable::NONE;
   Reserve(m_vecEntries.size());
   for (uint32_t i = 0; i < m_vecEntries.size(); ++i) Index(i);
 }

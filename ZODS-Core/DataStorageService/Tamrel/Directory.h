@@ -108,6 +108,12 @@ public:
   static uint32_t PlannedSizeBound(size_t nEntries) noexcept;
 
   const std::vector<DirEntry>& GetEntries() const noexcept { return m_vecEntries; }
+  // The entry that lies last in the file (by position: a block rewritten in place keeps its
+  // entry where it was); nullptr when there is none. Kept as entries come, so that a reader
+  // following a writer asks it at every poll without walking the directory.
+  const DirEntry* GetLastInFile() const noexcept {
+    return m_nLastInFile == CEntryHashTable::NONE ? nullptr : &m_vecEntries[m_nLastInFile];
+  }
   size_t GetEntryCount() const noexcept { return m_vecEntries.size(); }
   uint32_t GetOwnID() const noexcept { return m_nOwnID; }
   uint32_t GetPosition() const noexcept { return m_nPosition; }
@@ -152,6 +158,7 @@ private:
   CEntryHashTable m_tableByID;
   CEntryHashTable m_tableExact;    // exact key -> the last entry added with it
   CTypeIndexList m_typeIndex;
+  uint32_t m_nLastInFile = CEntryHashTable::NONE;
   ZENIT::ZRL::GENERIC::CVersionNumber m_version;
   uint32_t m_nOwnID = 0;
   uint32_t m_nPosition = 0;
