@@ -123,7 +123,7 @@ void CTamrel::CDirectory::DirEntry::DecodeV21From(CBinaryReader& reader) {
 // ---- CTypeIndexList
 
 void CTamrel::CDirectory::CTypeIndexList::Clear() noexcept {
-  m_mapChains.clear();
+  m_vecChains.clear();
   m_vecNext.clear();
 }
 
@@ -131,7 +131,9 @@ void CTamrel::CDirectory::CTypeIndexList::Reserve(size_t nEntries) { m_vecNext.r
 
 void CTamrel::CDirectory::CTypeIndexList::Append(int32_t nType, int32_t nIndex) {
   m_vecNext.push_back(-1);
-  SChain& chain = m_mapChains[nType];
+  auto it = std::find_if(m_vecChains.begin(), m_vecChains.end(), [nType](const SChain& c) { return c.nType == nType; });
+  if (it == m_vecChains.end()) it = m_vecChains.insert(m_vecChains.end(), SChain{nType, -1, -1});
+  SChain& chain = *it;
   if (chain.nTail < 0) chain.nHead = nIndex;
   else m_vecNext[static_cast<size_t>(chain.nTail)] = nIndex;
   chain.nTail = nIndex;
@@ -145,8 +147,8 @@ void CTamrel::CDirectory::CTypeIndexList::Rebuild(const std::vector<DirEntry>& v
 }
 
 int32_t CTamrel::CDirectory::CTypeIndexList::Head(int32_t nType) const noexcept {
-  const auto it = m_mapChains.find(nType);
-  return it == m_mapChains.end() ? -1 : it->second.nHead;
+  const auto it = std::find_if(m_vecChains.begin(), m_vecChains.end(), [nType](const SChain& c) { return c.nType == nType; });
+  return it == m_vecChains.end() ? -1 : it->nHead;
 }
 
 // ---- CDirectory

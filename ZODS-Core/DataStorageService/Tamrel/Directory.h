@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "ZODS-Core/DataStorageService/Tamrel/EntryHashTable.h"
@@ -48,7 +47,10 @@ public:
   };
 
   // Per type, the indices of its entries in entry order: a head per type and one next index per
-  // entry, -1 ending a chain. Keeps each chain's tail as well so that appending stays O(1).
+  // entry, -1 ending a chain. Keeps each chain's tail as well so that appending stays O(1). The
+  // chains are a short list looked through: a session holds a handful of types, and a file
+  // written live holds a session every few spectra, each of which kept a hash map (buckets and a
+  // node per type) as long as the file was open.
   class CTypeIndexList {
   public:
     void Clear() noexcept;
@@ -61,10 +63,11 @@ public:
 
   private:
     struct SChain {
+      int32_t nType = 0;
       int32_t nHead = -1;
       int32_t nTail = -1;
     };
-    std::unordered_map<int32_t, SChain> m_mapChains;
+    std::vector<SChain> m_vecChains;
     std::vector<int32_t> m_vecNext;
   };
 

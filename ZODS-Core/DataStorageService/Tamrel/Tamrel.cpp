@@ -66,6 +66,11 @@ uint32_t Clamp32(uint64_t nValue) noexcept {
   return static_cast<uint32_t>(std::min<uint64_t>(nValue, std::numeric_limits<uint32_t>::max()));
 }
 
+size_t CountFreeBlocks(const std::vector<CTamrel::CDirectory::DirEntry>& vecEntries, size_t nFrom = 0) {
+  return static_cast<size_t>(std::count_if(vecEntries.begin() + static_cast<ptrdiff_t>(nFrom), vecEntries.end(),
+                                           [](const auto& entry) { return entry.m_nType == DATABLOCK_FREE; }));
+}
+
 }  // namespace
 
 bool operator==(const CTamrel::CSearchOptions& a, const CTamrel::CSearchOptions& b) noexcept {
@@ -161,7 +166,10 @@ void CTamrel::ReadFileHeader() {
 }
 
 void CTamrel::AppendSession(std::unique_ptr<CSession> pSession) {
-  if (pSession.get() != m_pWriteSession) m_pSessionIndex->Add(*pSession);
+  if (pSession.get() != m_pWriteSession) {
+    m_pSessionIndex->Add(*pSession);
+    m_nFreeInReadSessions += CountFreeBlocks(pSession->GetDirectory().GetEntries());
+  }
   if (pSession->IsDamaged()) ++m_nDamagedSessions;
   m_vecSessions.push_back(std::move(pSession));
 }
@@ -302,6 +310,7 @@ bool CTamrel::RereadSessions() {
   }
   m_vecSessions.clear();
   m_nDamagedSessions = 0;
+  m_nFreeInReadSessions = 0;
   m_pSessionIndex->Clear();
   {
     // The summaries gathered from the sessions read before; the next reader of them (a reader
@@ -364,12 +373,14 @@ bool CTamrel::ReadOnward(uint64_t nOldFileSize, bool& bResult) {
       const size_t nEntries = pTail->GetDirectory().GetEntryCount();
       if (!pTail->ContinueScan()) return false;
       m_pSessionIndex->Grown(*pTail, nEntries);
+      m_nFreeInReadSessions += CountFreeBlocks(pTail->GetDirectory().GetEntries(), nEntries);
       bResult = false;
       return true;
     }
     // Its writer finished it: it is read again, with its directory, at its place.
     m_pSessionIndex->RemoveLast(*pTail);
     --m_nDamagedSessions;
+    m_nFreeInReadSessions -= CountFreeBlocks(pTail->GetDirectory().GetEntries());
     m_vecSessions.pop_back();
   }
   bResult = ReadSessionsFrom(m_nSoundEnd);
@@ -702,6 +713,7 @@ void CTamrel::RewriteDataBlock(uint32_t nOldUniqueID, int32_t nType, uint32_t nN
   // The directory block is rewritten only as the directory.
   if (pEntry == nullptr) Throw(TAMREL_ERR_BLOCK_WRITE, "directory block", __LINE__);
   const uint32_t nPosition = pEntry->m_nPosition;
+  const int32_t nOldType = pEntry->m_nType;
 
   uint8_t arrHeader[BLOCK_HEADER_SIZE];
   if (ReadAtRaw(nPosition, arrHeader, BLOCK_HEADER_SIZE) < BLOCK_HEADER_SIZE)
@@ -724,6 +736,10 @@ void CTamrel::RewriteDataBlock(uint32_t nOldUniqueID, int32_t nType, uint32_t nN
                              static_cast<uint32_t>(nRoom));
   // What a finished session holds changed: lists of IDs kept by session number are stale.
   ++m_nReadGeneration;
+  if (&session != m_pWriteSession) {
+    if (nOldType == DATABLOCK_FREE) --m_nFreeInReadSessions;
+    if (nType == DATABLOCK_FREE) ++m_nFreeInReadSessions;
+  }
   // The session being written is not indexed; it is read back, and indexed, when it is closed.
   if (&session != m_pWriteSession) {
     if (const CDirectory::DirEntry* pChanged = session.m_directory.FindEntry(nNewUniqueID))

@@ -380,6 +380,9 @@ private:
   size_t m_nSoundSessions = 0;
   uint64_t m_nSoundEnd = FILE_HEADER_SIZE;
   size_t m_nDamagedSessions = 0;  // so that every write need not ask each session
+  // Blocks of type DATABLOCK_FREE in the sessions read (the write session's not counted): while
+  // there are none, a block to be added looks for free room in the write session only.
+  size_t m_nFreeInReadSessions = 0;
   uint64_t m_nReadGeneration = 0;
   CWriteSession* m_pWriteSession = nullptr;  // one of m_vecSessions while a session is written
   std::unique_ptr<CSessionIndex> m_pSessionIndex;  // of the sessions read from the file
