@@ -200,6 +200,7 @@ const CTamrel::CSession* CTamrel::SessionHolding(const CSearchOptions& exactKey)
 bool CTamrel::ReadSessions() {
   const CExclusiveUse use(m_lock);
   ++m_nReadGeneration;
+  ForgetFileDigest();
   m_nSoundSessions = 0;
   m_nSoundEnd = FILE_HEADER_SIZE;
   return ReadSessionsFrom(FILE_HEADER_SIZE);
@@ -265,10 +266,35 @@ bool CTamrel::ReadSessionsFrom(uint64_t nPosition) {
 
 Md5Digest CTamrel::ComputeFileChecksum() const {
   const CSharedUse use(m_lock);
-  CMd5 md5;
-  for (const auto& pSession : m_vecSessions)
-    md5.Update(pSession->GetChecksum().data(), CHECKSUM_SIZE);
-  return md5.Final();
+  const std::lock_guard guard(m_mutexFileDigest);
+  size_t nDigested = m_nSessionsDigested;
+  if (!m_pFileDigest || nDigested > m_vecSessions.size() ||
+      (nDigested > 0 && m_vecSessions[nDigested - 1].get() != m_pLastDigested)) {
+    m_pFileDigest = std::make_unique<CMd5>();
+    nDigested = 0;
+  }
+  // Finished sessions join the prefix; the checksums of the rest (a session being written or
+  // scanned unfinished) may still change and are hashed after it for this answer only.
+  for (; nDigested < m_vecSessions.size(); ++nDigested) {
+    const CSession& session = *m_vecSessions[nDigested];
+    if (session.IsUnfinished() || &session == m_pWriteSession) break;
+    m_pFileDigest->Update(session.GetChecksum().data(), CHECKSUM_SIZE);
+    m_pLastDigested = &session;
+  }
+  m_nSessionsDigested = nDigested;
+  std::vector<uint8_t> vecRest;
+  for (size_t i = nDigested; i < m_vecSessions.size(); ++i) {
+    const Md5Digest& digest = m_vecSessions[i]->GetChecksum();
+    vecRest.insert(vecRest.end(), digest.begin(), digest.end());
+  }
+  return m_pFileDigest->DigestWith(vecRest.data(), vecRest.size());
+}
+
+void CTamrel::ForgetFileDigest() const {
+  const std::lock_guard guard(m_mutexFileDigest);
+  m_pFileDigest.reset();
+  m_nSessionsDigested = 0;
+  m_pLastDigested = nullptr;
 }
 
 bool CTamrel::CheckChecksum() {
@@ -309,6 +335,7 @@ bool CTamrel::RereadSessions() {
     return bResult;
   }
   m_vecSessions.clear();
+  ForgetFileDigest();
   m_nDamagedSessions = 0;
   m_nFreeInReadSessions = 0;
   m_pSessionIndex->Clear();
@@ -752,6 +779,7 @@ void CTamrel::RewriteDataBlock(uint32_t nOldUniqueID, int32_t nType, uint32_t nN
   }
   // A finished session: its checksum, directory and the file checksum all change with the block.
   session.m_digestChecksum = session.ComputeSessionChecksum();
+  ForgetFileDigest();
   session.m_directory.ReWriteOut(session);
   const CDirectory& directory = session.m_directory;
   WriteAt(uint64_t{directory.GetPosition()} + BLOCK_FRAME_SIZE + directory.GetPlannedSize(),

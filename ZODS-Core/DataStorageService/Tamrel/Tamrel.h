@@ -333,6 +333,7 @@ private:
   // The file's size as it is now (a reader's file grows while a writer appends).
   void TakeFileSize();
   void AppendSession(std::unique_ptr<CSession> pSession);
+  void ForgetFileDigest() const;
   // Reads sessions from the position on, appending them; the loop of ReadSessions.
   bool ReadSessionsFrom(uint64_t nPosition);
   // The incremental part of RereadSessions: false when the sessions must be read from the start.
@@ -384,6 +385,14 @@ private:
   // there are none, a block to be added looks for free room in the write session only.
   size_t m_nFreeInReadSessions = 0;
   uint64_t m_nReadGeneration = 0;
+  // The file checksum's digest over the checksums of the first m_nSessionsDigested sessions, all
+  // finished (none being written or read unfinished): a writer closing its ten thousandth session
+  // hashed the ten thousand before it again. Forgotten whenever a session's checksum may have
+  // changed in place or the sessions were read again.
+  mutable std::mutex m_mutexFileDigest;
+  mutable std::unique_ptr<ZENIT::PLATFORM::CMd5> m_pFileDigest;
+  mutable size_t m_nSessionsDigested = 0;
+  mutable const CSession* m_pLastDigested = nullptr;
   CWriteSession* m_pWriteSession = nullptr;  // one of m_vecSessions while a session is written
   std::unique_ptr<CSessionIndex> m_pSessionIndex;  // of the sessions read from the file
   std::atomic<bool> m_bWriting{false};       // m_pWriteSession is set; for FlushFiles
