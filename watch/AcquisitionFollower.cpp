@@ -60,6 +60,10 @@ void CAcquisitionFollower::ReadNewSpectra() {
 }
 
 void CAcquisitionFollower::CheckFinishedContainer() {
+  // The acquisition has ended and nothing more is read through the reader: let go of it, and of
+  // the container it holds, before the check reads the file afresh, so that the sessions of a
+  // long acquisition are not held twice at once.
+  m_pReader.reset();
   const PELIDOR::SContainerReport report = PELIDOR::CheckContainer(m_strPath, false);
   m_eState = report.IsClean() ? EContainerState::Intact : EContainerState::Damaged;
   m_strIntegrity = IntegrityText(report);

@@ -49,7 +49,7 @@ private:
   void CheckFinishedContainer();
 
   std::string m_strPath;
-  std::unique_ptr<EXPORT::CAnalysisReader> m_pReader;
+  std::unique_ptr<EXPORT::CAnalysisReader> m_pReader;  // none once finished
   REPORT::SReportAnalysis m_analysis;
   EXPORT::SExportSpectrum m_scratch;
   REPORT::SReportOptions m_options;
