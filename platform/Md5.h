@@ -20,6 +20,10 @@ public:
   void Update(const void* pData, size_t n);
   // Returns the digest and starts over.
   Md5Digest Final();
+  // The digest of what was given so far followed by the n bytes, the running digest left as it
+  // was: a digest over a long prefix that grows can answer for the prefix plus a short rest
+  // without hashing the prefix again.
+  Md5Digest DigestWith(const void* pMore, size_t n) const;
 
   static Md5Digest Digest(const void* pData, size_t n);
 

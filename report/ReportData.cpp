@@ -71,13 +71,15 @@ void AppendSpectrum(EXPORT::CAnalysisReader& reader, int32_t nIndex, const SRepo
   analysis.vecBasePeakIntensity.push_back(figures.dBasePeakIntensity);
   analysis.vecBasePeakMz.push_back(figures.dBasePeakMz);
   analysis.vecPrecursorMz.push_back(spectrum.vecPrecursors.empty() ? 0.0 : spectrum.vecPrecursors.back());
-  SPeaks& line = analysis.vecLines.emplace_back();
   const bool bLine = bFound && spectrum.bCentroid;
-  if (bLine) {
+  if (bLine && options.bLines) {
+    SPeaks& line = analysis.vecLines.emplace_back();
     // Copied, not moved: the reader's arrays keep the capacity of the largest spectrum so far,
     // which thousands of kept line spectra would all carry.
     line.vecMz.assign(spectrum.vecMz.begin(), spectrum.vecMz.end());
     line.vecIntensity.assign(spectrum.vecIntensity.begin(), spectrum.vecIntensity.end());
+  } else if (options.bLines) {
+    analysis.vecLines.emplace_back();
   }
   if (options.bProfiles) {
     // Without a line spectrum the profile is what has just been read.

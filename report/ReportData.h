@@ -43,7 +43,8 @@ struct SReportAnalysis {
   std::vector<double> vecBasePeakIntensity;
   std::vector<double> vecBasePeakMz;         // 0 for a spectrum without points
   std::vector<double> vecPrecursorMz;        // m/z of the last precursor stage; 0 for a full scan
-  std::vector<SPeaks> vecLines;              // the line spectrum, empty where there is none
+  std::vector<SPeaks> vecLines;              // the line spectrum, empty where there is none; none
+                                             // at all unless asked for
   std::vector<SPeaks> vecProfiles;           // downsampled profiles; empty unless asked for
   bool bProfiles = false;                    // whether profiles were gathered at all
 
@@ -53,6 +54,8 @@ struct SReportAnalysis {
 };
 
 struct SReportOptions {
+  bool bLines = true;            // keep the line spectra (what the page draws); a reader of the
+                                 // columns alone keeps half a kilobyte a spectrum less
   bool bProfiles = false;        // gather profile spectra too (large)
   size_t nProfileBudget = 2000;  // points a downsampled profile may keep at most
 };

@@ -25,9 +25,10 @@ std::string IntegrityText(const PELIDOR::SContainerReport& report) {
 }  // namespace
 
 CAcquisitionFollower::CAcquisitionFollower(const std::string& strPath, const REPORT::SReportHeader& header,
-                                           const SAlertSettings& alerts)
+                                           const SAlertSettings& alerts, bool bKeepLines)
     : m_strPath(strPath), m_pReader(std::make_unique<EXPORT::CAnalysisReader>(strPath)), m_alerts(alerts),
       m_lastGrowth(CClock::now()) {
+  m_options.bLines = bKeepLines;
   m_analysis.header = header;
   // Read before the first count, so that a finished analysis is known as such at once.
   const bool bFinished = ReadFinished();
@@ -55,10 +56,14 @@ size_t CAcquisitionFollower::Poll(CClock::time_point now) {
 void CAcquisitionFollower::ReadNewSpectra() {
   const int32_t nCount = m_pReader->Refresh();
   for (auto i = static_cast<int32_t>(m_analysis.Count()); i < nCount; ++i)
-    REPORT::AppendSpectrum(*m_pReader, i, REPORT::SReportOptions{}, m_analysis, m_scratch);
+    REPORT::AppendSpectrum(*m_pReader, i, m_options, m_analysis, m_scratch);
 }
 
 void CAcquisitionFollower::CheckFinishedContainer() {
+  // The acquisition has ended and nothing more is read through the reader: let go of it, and of
+  // the container it holds, before the check reads the file afresh, so that the sessions of a
+  // long acquisition are not held twice at once.
+  m_pReader.reset();
   const PELIDOR::SContainerReport report = PELIDOR::CheckContainer(m_strPath, false);
   m_eState = report.IsClean() ? EContainerState::Intact : EContainerState::Damaged;
   m_strIntegrity = IntegrityText(report);

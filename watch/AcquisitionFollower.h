@@ -26,8 +26,11 @@ class CAcquisitionFollower {
 public:
   using CClock = std::chrono::steady_clock;
 
-  // Opens the analysis (throws EXPORT::CCannotOpenError) and reads what it holds already.
-  CAcquisitionFollower(const std::string& strPath, const REPORT::SReportHeader& header, const SAlertSettings& alerts);
+  // Opens the analysis (throws EXPORT::CCannotOpenError) and reads what it holds already. Without
+  // bKeepLines the analysis keeps its columns only (no line spectra): for a follower that prints
+  // lines and serves no page, over a long acquisition most of what it would hold.
+  CAcquisitionFollower(const std::string& strPath, const REPORT::SReportHeader& header, const SAlertSettings& alerts,
+                       bool bKeepLines = true);
   ~CAcquisitionFollower();
   CAcquisitionFollower(const CAcquisitionFollower&) = delete;
   CAcquisitionFollower& operator=(const CAcquisitionFollower&) = delete;
@@ -46,9 +49,10 @@ private:
   void CheckFinishedContainer();
 
   std::string m_strPath;
-  std::unique_ptr<EXPORT::CAnalysisReader> m_pReader;
+  std::unique_ptr<EXPORT::CAnalysisReader> m_pReader;  // none once finished
   REPORT::SReportAnalysis m_analysis;
   EXPORT::SExportSpectrum m_scratch;
+  REPORT::SReportOptions m_options;
   SAlertSettings m_alerts;
   EContainerState m_eState = EContainerState::BeingWritten;
   std::string m_strIntegrity;

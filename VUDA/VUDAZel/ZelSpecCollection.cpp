@@ -144,8 +144,8 @@ void CZelSpecCollection::BuildIndex() {
   if (pFormatError) std::rethrow_exception(pFormatError);
 
   if (m_analysisRecord.m_nStatus == Tamrel::ANALYSIS_STATUS_RUNNING && m_bSummaryBlocksKnown) {
-    const size_t nComplete =
-        CompleteSummaries(m_spTamrel->FindUniqueIDs(CTamrel::SummaryBlocksKey(SummaryKey(m_bOldSummaryBlocks))));
+    const size_t nComplete = CompleteSummaries(
+        m_spTamrel->FindUniqueIDsFrom(CTamrel::SummaryBlocksKey(SummaryKey(m_bOldSummaryBlocks)), m_summaryCursor));
     KeepFirst(nComplete);
   }
 
@@ -175,21 +175,34 @@ void CZelSpecCollection::RefreshRunningAcquisition() {
     m_analysisRecord.m_nStatus = Tamrel::ANALYSIS_STATUS_FINISHED;
   }
 
-  std::vector<uint32_t> vecIds;
+  AppendNewSummaries();
+}
+
+void CZelSpecCollection::AppendNewSummaries() {
+  CTamrel& tamrel = *m_spTamrel;
+  CTamrel::SIDsFrom ids;
   if (m_bSummaryBlocksKnown) {
-    vecIds = tamrel.FindUniqueIDs(CTamrel::SummaryBlocksKey(SummaryKey(m_bOldSummaryBlocks)));
+    ids = tamrel.FindUniqueIDsFrom(CTamrel::SummaryBlocksKey(SummaryKey(m_bOldSummaryBlocks)), m_summaryCursor);
   } else {
     // No summary yet when the index was built: whichever kind appears first is the analysis' kind.
     for (bool bOldBlocks : {false, true}) {
-      vecIds = tamrel.FindUniqueIDs(CTamrel::SummaryBlocksKey(SummaryKey(bOldBlocks)));
-      if (vecIds.empty()) continue;
+      CTamrel::SIDCursor cursor;
+      ids = tamrel.FindUniqueIDsFrom(CTamrel::SummaryBlocksKey(SummaryKey(bOldBlocks)), cursor);
+      if (ids.vecIDs.empty()) continue;
       m_bSummaryBlocksKnown = true;
       m_bOldSummaryBlocks = bOldBlocks;
+      m_summaryCursor = cursor;
       break;
     }
   }
-  const size_t nComplete = CompleteSummaries(vecIds);
-  for (size_t i = m_vecIndex.size(); i < nComplete; ++i) AppendSummary(tamrel.ReadDataBlock(vecIds[i]).binData);
+  if (ids.nBefore > m_vecIndex.size()) {
+    // Spectra this index lacks lie before the listing (the index was cut back): listed again whole.
+    m_summaryCursor = CTamrel::SIDCursor{};
+    ids = tamrel.FindUniqueIDsFrom(CTamrel::SummaryBlocksKey(SummaryKey(m_bOldSummaryBlocks)), m_summaryCursor);
+  }
+  const size_t nComplete = CompleteSummaries(ids);
+  for (size_t i = m_vecIndex.size(); i < nComplete; ++i)
+    AppendSummary(tamrel.ReadDataBlock(ids.vecIDs[i - ids.nBefore]).binData);
 }
 
 // The session an acquisition is writing has no directory yet; reading scans what is on disk so
@@ -198,9 +211,12 @@ void CZelSpecCollection::RefreshRunningAcquisition() {
 // session is whole. The newest one is counted only when what is on disk shows it whole; held
 // back, it is counted once it is, so that no spectrum reads as empty first and as data a moment
 // later, while a writer that stopped for good leaves none of its whole spectra hidden.
-size_t CZelSpecCollection::CompleteSummaries(const std::vector<uint32_t>& vecSummaryIds) const {
-  if (vecSummaryIds.empty() || !m_spTamrel->IsInUnfinishedSession(vecSummaryIds.back())) return vecSummaryIds.size();
-  return IsNewestSpectrumWhole(vecSummaryIds) ? vecSummaryIds.size() : vecSummaryIds.size() - 1;
+size_t CZelSpecCollection::CompleteSummaries(const CTamrel::SIDsFrom& ids) const {
+  // Only a session that may still grow is listed again: the newest summary, when it is in the
+  // session being written, is among the IDs listed.
+  const size_t nCount = ids.nBefore + ids.vecIDs.size();
+  if (ids.vecIDs.empty() || !m_spTamrel->IsInUnfinishedSession(ids.vecIDs.back())) return nCount;
+  return IsNewestSpectrumWhole(ids) ? nCount : nCount - 1;
 }
 
 // Whole when a profile block is there (a spectrum's last block), when the writer has gone on to
@@ -212,16 +228,18 @@ size_t CZelSpecCollection::CompleteSummaries(const std::vector<uint32_t>& vecSum
 // again between two of them, each time further on. The session's last block is therefore asked
 // first: looked up later, the spectrum's own line block, written meanwhile, would count as the
 // writer having gone on while its profile is still to come.
-bool CZelSpecCollection::IsNewestSpectrumWhole(const std::vector<uint32_t>& vecSummaryIds) const {
-  const size_t nPosition = vecSummaryIds.size() - 1;
-  const uint32_t nSummaryId = vecSummaryIds.back();
+bool CZelSpecCollection::IsNewestSpectrumWhole(const CTamrel::SIDsFrom& ids) const {
+  const std::vector<uint32_t>& vecListed = ids.vecIDs;
+  const size_t nPosition = ids.nBefore + vecListed.size() - 1;
+  const uint32_t nSummaryId = vecListed.back();
   const uint32_t nLastId = m_spTamrel->GetLastIDOfSession(nSummaryId);
   const uint32_t nNumber = SpectrumNumberOfSummary(nSummaryId, nPosition);
   if (FindItem(nNumber, Tamrel::ITEM_PROFILE_SPECTRUM) != 0) return true;
   const uint32_t nLineId = FindItem(nNumber, Tamrel::ITEM_LINE_SPECTRUM);
   if (nLastId != 0 && nLastId != nSummaryId && nLastId != nLineId) return true;
   if (nLineId == 0 || nPosition == 0) return false;
-  const uint32_t nPrevious = SpectrumNumberOfSummary(vecSummaryIds[nPosition - 1], nPosition - 1);
+  const uint32_t nPreviousId = vecListed.size() >= 2 ? vecListed[vecListed.size() - 2] : ids.nLastBefore;
+  const uint32_t nPrevious = SpectrumNumberOfSummary(nPreviousId, nPosition - 1);
   return FindItem(nPrevious, Tamrel::ITEM_PROFILE_SPECTRUM) == 0;
 }
 

@@ -34,8 +34,11 @@ private:
   int32_t ReadSummaryFormat() const;
   void AppendSummary(const ZRL::GENERIC::CBinary& binSummary);
   void RefreshRunningAcquisition();
-  size_t CompleteSummaries(const std::vector<uint32_t>& vecSummaryIds) const;
-  bool IsNewestSpectrumWhole(const std::vector<uint32_t>& vecSummaryIds) const;
+  // Lists the summary blocks of the kind learnt (or finds which kind there is), from where the
+  // last listing stopped, and appends the spectra that are whole.
+  void AppendNewSummaries();
+  size_t CompleteSummaries(const Tamrel::CTamrel::SIDsFrom& ids) const;
+  bool IsNewestSpectrumWhole(const Tamrel::CTamrel::SIDsFrom& ids) const;
   uint32_t SpectrumNumberOfSummary(uint32_t nSummaryId, size_t nPosition) const;
   uint32_t FindItem(uint32_t nSpectrumNumber, uint32_t nItem) const;
   Tamrel::CTamrel::CSearchOptions SummaryKey(bool bOldBlocks) const;
@@ -69,6 +72,9 @@ private:
   int32_t m_nSummaryFormat = 0;
   bool m_bSummaryBlocksKnown = false;
   bool m_bOldSummaryBlocks = false;
+  // Where the listing of summary blocks got to: each refresh lists only the sessions after the
+  // finished ones it has listed, so that following an acquisition costs what was added.
+  Tamrel::CTamrel::SIDCursor m_summaryCursor;
 };
 
 }  // namespace ZENIT::VUDA::READ

@@ -41,6 +41,18 @@ public:
     EVP_DigestFinal_ex(m_pContext, pDigest, &nLength);
     EVP_DigestInit_ex(m_pContext, m_pAlgorithm, nullptr);
   }
+  // Writes the digest of what was given so far followed by the n bytes; the running digest goes on.
+  void DigestWith(const void* pMore, size_t n, uint8_t* pDigest) const {
+    EVP_MD_CTX* pCopy = EVP_MD_CTX_new();
+    if (!pCopy || EVP_MD_CTX_copy_ex(pCopy, m_pContext) != 1) {
+      EVP_MD_CTX_free(pCopy);
+      throw std::bad_alloc();
+    }
+    if (n) EVP_DigestUpdate(pCopy, pMore, n);
+    unsigned int nLength = 0;
+    EVP_DigestFinal_ex(pCopy, pDigest, &nLength);
+    EVP_MD_CTX_free(pCopy);
+  }
   static void Digest(const EVP_MD* pAlgorithm, const void* pData, size_t n, uint8_t* pDigest) {
     unsigned int nLength = 0;
     EVP_Digest(pData, n, pDigest, &nLength, pAlgorithm, nullptr);

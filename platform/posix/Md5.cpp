@@ -27,6 +27,12 @@ Md5Digest CMd5::Final() {
   return digest;
 }
 
+Md5Digest CMd5::DigestWith(const void* pMore, size_t n) const {
+  Md5Digest digest{};
+  m_pImpl->DigestWith(pMore, n, digest.data());
+  return digest;
+}
+
 Md5Digest CMd5::Digest(const void* pData, size_t n) {
   Md5Digest digest{};
   CEvpHash::Digest(Md5Algorithm(), pData, n, digest.data());

@@ -26,6 +26,14 @@ Md5Digest CMd5::Final() {
   return digest;
 }
 
+Md5Digest CMd5::DigestWith(const void* pMore, size_t n) const {
+  MD5_CTX copy = m_pImpl->context;
+  MD5Update(&copy, static_cast<const uint8_t*>(pMore), n);
+  Md5Digest digest{};
+  MD5Final(digest.data(), &copy);
+  return digest;
+}
+
 Md5Digest CMd5::Digest(const void* pData, size_t n) {
   CMd5 hash;
   hash.Update(pData, n);

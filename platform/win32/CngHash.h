@@ -49,6 +49,23 @@ public:
     Start();
   }
 
+  // Writes the digest of what was given so far followed by the n bytes; the running hash goes on.
+  void DigestWith(const void* pMore, size_t n, uint8_t* pDigest, size_t nSize) const {
+    BCRYPT_HASH_HANDLE hCopy = nullptr;
+    Check(::BCryptDuplicateHash(m_hHash, &hCopy, nullptr, 0, 0), "duplicating");
+    auto* pBytes = static_cast<UCHAR*>(const_cast<void*>(pMore));
+    NTSTATUS nStatus = 0;
+    while (n > 0 && BCRYPT_SUCCESS(nStatus)) {
+      const ULONG nPiece = static_cast<ULONG>(n < 0x40000000 ? n : 0x40000000);
+      nStatus = ::BCryptHashData(hCopy, pBytes, nPiece, 0);
+      pBytes += nPiece;
+      n -= nPiece;
+    }
+    if (BCRYPT_SUCCESS(nStatus)) nStatus = ::BCryptFinishHash(hCopy, pDigest, static_cast<ULONG>(nSize), 0);
+    ::BCryptDestroyHash(hCopy);
+    Check(nStatus, "finishing a copy");
+  }
+
 private:
   void Start() { Check(::BCryptCreateHash(m_hAlgorithm, &m_hHash, nullptr, 0, nullptr, 0, 0), "creating a hash"); }
   void Check(NTSTATUS nStatus, const char* szWhat) const {

@@ -18,6 +18,12 @@ Md5Digest CMd5::Final() {
   return digest;
 }
 
+Md5Digest CMd5::DigestWith(const void* pMore, size_t n) const {
+  Md5Digest digest{};
+  m_pImpl->DigestWith(pMore, n, digest.data(), digest.size());
+  return digest;
+}
+
 Md5Digest CMd5::Digest(const void* pData, size_t n) {
   CMd5 hash;
   hash.Update(pData, n);

@@ -40,3 +40,19 @@ TEST(Md5, GivesTheReferenceTestSuiteDigests) {
     EXPECT_EQ(Hex(md5.Final()), c.digest) << c.input;
   }
 }
+
+TEST(Md5, DigestWithAnswersForPrefixAndRestAndLeavesTheRunningDigest) {
+  const std::string strWhole = "12345678901234567890123456789012345678901234567890123456789012345678901234567890";
+  for (size_t nSplit : {size_t{0}, size_t{1}, size_t{55}, size_t{64}, size_t{65}, strWhole.size()}) {
+    SCOPED_TRACE(nSplit);
+    CMd5 md5;
+    md5.Update(strWhole.data(), nSplit);
+    const std::string strRest = strWhole.substr(nSplit);
+    EXPECT_EQ(Hex(md5.DigestWith(strRest.data(), strRest.size())), "57edf4a22be3c955ac49da2e2107b67a");
+    EXPECT_EQ(Hex(md5.DigestWith(nullptr, 0)), Hex(CMd5::Digest(strWhole.data(), nSplit)));
+    // Asked twice, and then going on with the rest, as if never asked.
+    EXPECT_EQ(Hex(md5.DigestWith(strRest.data(), strRest.size())), "57edf4a22be3c955ac49da2e2107b67a");
+    md5.Update(strRest.data(), strRest.size());
+    EXPECT_EQ(Hex(md5.Final()), "57edf4a22be3c955ac49da2e2107b67a");
+  }
+}

@@ -155,7 +155,8 @@ int RunWatch(const std::vector<std::string>& vecArgs, std::ostream& out, std::os
   const REPORT::SReportHeader header = ReadHeaderFields(strPath);
   std::optional<WATCH::CAcquisitionFollower> follower;
   try {
-    follower.emplace(strPath, header, settings.alerts);
+    // Lines name each spectrum's figures; its peaks only the page shows.
+    follower.emplace(strPath, header, settings.alerts, !arguments.Has("--lines"));
   } catch (const EXPORT::CCannotOpenError& e) {
     err << ErrorLine(WATCH_NAME, TextFromPath(e.what())) << '\n';
     return EXIT_CANNOT_OPEN;

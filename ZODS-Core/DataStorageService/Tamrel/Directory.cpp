@@ -123,7 +123,7 @@ void CTamrel::CDirectory::DirEntry::DecodeV21From(CBinaryReader& reader) {
 // ---- CTypeIndexList
 
 void CTamrel::CDirectory::CTypeIndexList::Clear() noexcept {
-  m_mapChains.clear();
+  m_vecChains.clear();
   m_vecNext.clear();
 }
 
@@ -131,7 +131,9 @@ void CTamrel::CDirectory::CTypeIndexList::Reserve(size_t nEntries) { m_vecNext.r
 
 void CTamrel::CDirectory::CTypeIndexList::Append(int32_t nType, int32_t nIndex) {
   m_vecNext.push_back(-1);
-  SChain& chain = m_mapChains[nType];
+  auto it = std::find_if(m_vecChains.begin(), m_vecChains.end(), [nType](const SChain& c) { return c.nType == nType; });
+  if (it == m_vecChains.end()) it = m_vecChains.insert(m_vecChains.end(), SChain{nType, -1, -1});
+  SChain& chain = *it;
   if (chain.nTail < 0) chain.nHead = nIndex;
   else m_vecNext[static_cast<size_t>(chain.nTail)] = nIndex;
   chain.nTail = nIndex;
@@ -145,8 +147,8 @@ void CTamrel::CDirectory::CTypeIndexList::Rebuild(const std::vector<DirEntry>& v
 }
 
 int32_t CTamrel::CDirectory::CTypeIndexList::Head(int32_t nType) const noexcept {
-  const auto it = m_mapChains.find(nType);
-  return it == m_mapChains.end() ? -1 : it->second.nHead;
+  const auto it = std::find_if(m_vecChains.begin(), m_vecChains.end(), [nType](const SChain& c) { return c.nType == nType; });
+  return it == m_vecChains.end() ? -1 : it->nHead;
 }
 
 // ---- CDirectory
@@ -179,6 +181,7 @@ void CTamrel::CDirectory::Clear() {
   m_bIDsAscending = true;
   m_tableExact.Clear();
   m_typeIndex.Clear();
+  m_nLastInFile = CEntryHashTable::NONE;
 }
 
 size_t CTamrel::CDirectory::HashOfEntryID(uint32_t nIndex) const noexcept {
@@ -242,6 +245,8 @@ void CTamrel::CDirectory::Index(uint32_t nIndex) {
   else if (!AscendsAt(nIndex)) IndexIDs();
   AssignKey(KeyOf(entry), nIndex);
   m_typeIndex.Append(entry.m_nType, static_cast<int32_t>(nIndex));
+  if (m_nLastInFile == CEntryHashTable::NONE || m_vecEntries[m_nLastInFile].m_nPosition < entry.m_nPosition)
+    m_nLastInFile = nIndex;
 }
 
 void CTamrel::CDirectory::BuildMaps() {
@@ -249,6 +254,7 @@ void CTamrel::CDirectory::BuildMaps() {
   m_bIDsAscending = true;
   m_tableExact.Clear();
   m_typeIndex.Clear();
+  m_nLastInFile = CEntryHashTable::NONE;
   Reserve(m_vecEntries.size());
   for (uint32_t i = 0; i < m_vecEntries.size(); ++i) Index(i);
 }

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "ZODS-Core/DataStorageService/Tamrel/EntryHashTable.h"
@@ -48,7 +47,10 @@ public:
   };
 
   // Per type, the indices of its entries in entry order: a head per type and one next index per
-  // entry, -1 ending a chain. Keeps each chain's tail as well so that appending stays O(1).
+  // entry, -1 ending a chain. Keeps each chain's tail as well so that appending stays O(1). The
+  // chains are a short list looked through: a session holds a handful of types, and a file
+  // written live holds a session every few spectra, each of which kept a hash map (buckets and a
+  // node per type) as long as the file was open.
   class CTypeIndexList {
   public:
     void Clear() noexcept;
@@ -61,10 +63,11 @@ public:
 
   private:
     struct SChain {
+      int32_t nType = 0;
       int32_t nHead = -1;
       int32_t nTail = -1;
     };
-    std::unordered_map<int32_t, SChain> m_mapChains;
+    std::vector<SChain> m_vecChains;
     std::vector<int32_t> m_vecNext;
   };
 
@@ -108,6 +111,12 @@ public:
   static uint32_t PlannedSizeBound(size_t nEntries) noexcept;
 
   const std::vector<DirEntry>& GetEntries() const noexcept { return m_vecEntries; }
+  // The entry that lies last in the file (by position: a block rewritten in place keeps its
+  // entry where it was); nullptr when there is none. Kept as entries come, so that a reader
+  // following a writer asks it at every poll without walking the directory.
+  const DirEntry* GetLastInFile() const noexcept {
+    return m_nLastInFile == CEntryHashTable::NONE ? nullptr : &m_vecEntries[m_nLastInFile];
+  }
   size_t GetEntryCount() const noexcept { return m_vecEntries.size(); }
   uint32_t GetOwnID() const noexcept { return m_nOwnID; }
   uint32_t GetPosition() const noexcept { return m_nPosition; }
@@ -152,6 +161,7 @@ private:
   CEntryHashTable m_tableByID;
   CEntryHashTable m_tableExact;    // exact key -> the last entry added with it
   CTypeIndexList m_typeIndex;
+  uint32_t m_nLastInFile = CEntryHashTable::NONE;
   ZENIT::ZRL::GENERIC::CVersionNumber m_version;
   uint32_t m_nOwnID = 0;
   uint32_t m_nPosition = 0;

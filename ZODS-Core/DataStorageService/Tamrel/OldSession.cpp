@@ -1,6 +1,7 @@
 #include "ZODS-Core/DataStorageService/Tamrel/OldSession.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "ZODS-Core/DataStorageService/Tamrel/TamrelDiagnostics.h"
 #include "ZODS-Core/DataStorageService/Tamrel/TamrelFormat.h"
@@ -58,7 +59,7 @@ CTamrel::COldSession::COldSession(CTamrel& tamrel, uint32_t nPosition)
     if (m_nLength == 0 && tamrel.m_nFileSize > nPosition)
       m_nLength = static_cast<uint32_t>(std::min<uint64_t>(tamrel.m_nFileSize - nPosition, UNKNOWN_POSITION));
     if (RebuildDirectory()) {
-      m_digestChecksum = ComputeSessionChecksum();
+      MarkChecksumPending();
       m_bHasChecksum = true;
       m_bDamaged = true;
       m_bClean = true;
@@ -75,6 +76,33 @@ CTamrel::COldSession::COldSession(CTamrel& tamrel, uint32_t nPosition)
                "Saving or changing data is not allowed!");
   }
   if (tamrel.m_bCorrupt) LogProblem("the tamrel in " + strPath + " is corrupted!");
+}
+
+bool CTamrel::COldSession::ContinueScan() {
+  if (!m_bUnfinished || !m_bDamaged) return false;
+  CTamrel& tamrel = *m_pTamrel;
+  uint8_t arrHeader[SESSION_HEADER_SIZE];
+  if (tamrel.ReadAtRaw(m_nPosition, arrHeader, SESSION_HEADER_SIZE) < SESSION_HEADER_SIZE) return false;
+  SSessionHeader header;
+  header.DecodeFrom(arrHeader);
+  if (header.nMagic != SESSION_MAGIC || header.nLength != 0 || header.nDirectoryOffset != 0 || header.nTag != m_nTag)
+    return false;
+  const std::vector<CDirectory::DirEntry>& vecEntries = m_directory.GetEntries();
+  if (!vecEntries.empty()) {
+    // The file is only ever appended to: the newest block scanned lies where it lay.
+    const CDirectory::DirEntry& last = vecEntries.back();
+    uint8_t arrBlock[BLOCK_HEADER_SIZE];
+    if (tamrel.ReadAtRaw(last.m_nPosition, arrBlock, BLOCK_HEADER_SIZE) < BLOCK_HEADER_SIZE) return false;
+    SBlockHeader block;
+    block.DecodeFrom(arrBlock);
+    if (!block.HasBlockMagic() || block.nUniqueID != last.m_nUniqueID || block.nType != last.m_nType) return false;
+  }
+  const uint64_t nScanned = uint64_t{m_nPosition} + m_nLength;
+  if (tamrel.m_nFileSize < nScanned) return false;
+  m_nLength = static_cast<uint32_t>(std::min<uint64_t>(tamrel.m_nFileSize - m_nPosition, UNKNOWN_POSITION));
+  if (!ScanBlocks(nScanned)) return false;
+  MarkChecksumPending();
+  return true;
 }
 
 }  // namespace Tamrel

@@ -220,13 +220,24 @@ Md5Digest CTamrel::CSession::ComputeSessionChecksum() const {
   return pass.Final();
 }
 
+void CTamrel::CSession::ComputePendingChecksum() const {
+  const std::lock_guard guard(m_mutexChecksum);
+  if (!m_bChecksumPending.load(std::memory_order_relaxed)) return;
+  m_digestChecksum = ComputeSessionChecksum();
+  m_bChecksumPending.store(false, std::memory_order_release);
+}
+
 bool CTamrel::CSession::RebuildDirectory() {
   // Room for a typical session up front, as a scan cannot know the count.
   constexpr size_t REBUILD_INITIAL_ENTRIES = 400;
   m_directory.Clear();
   m_directory.Reserve(REBUILD_INITIAL_ENTRIES);
+  return ScanBlocks(uint64_t{m_nPosition} + SESSION_HEADER_SIZE);
+}
+
+bool CTamrel::CSession::ScanBlocks(uint64_t nFrom) {
   const uint64_t nEnd = uint64_t{m_nPosition} + m_nLength;
-  uint64_t nPosition = uint64_t{m_nPosition} + SESSION_HEADER_SIZE;
+  uint64_t nPosition = nFrom;
   SReadControl control;
   control.bInflate = false;  // only the checksum matters here
   // A session that runs to the end of the file may end in the block a writer was writing when it

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 
 #include "ZODS-Core/DataStorageService/Tamrel/Directory.h"
@@ -56,7 +58,12 @@ public:
   uint32_t GetDirectoryOffset() const noexcept { return m_nDirectoryOffset; }
   uint32_t GetTag() const noexcept { return m_nTag; }
   const std::array<uint32_t, 3>& GetReservedWords() const noexcept { return m_arrReserved; }
-  const Md5Digest& GetChecksum() const noexcept { return m_digestChecksum; }
+  // A session scanned from its blocks computes its checksum on the first request: a reader
+  // following a writer scans the growing session at every poll, and only a check wants the sum.
+  const Md5Digest& GetChecksum() const {
+    if (m_bChecksumPending.load(std::memory_order_acquire)) ComputePendingChecksum();
+    return m_digestChecksum;
+  }
   bool HasChecksum() const noexcept { return m_bHasChecksum; }
   bool IsClean() const noexcept { return m_bClean; }
   bool IsDamaged() const noexcept { return m_bDamaged; }
@@ -87,6 +94,13 @@ protected:
   SSessionHeader ReadSessionHeader(const char* pszWho, const char* pszReadErrorLine) const;
   // Header and stored checksum of a block, for the session checksum; false (logged) on failure.
   bool LoadHeaderAndChecksum(uint32_t nPosition, Md5Digest& digest) const;
+  // Scans and indexes the blocks from the position to the session's end, as RebuildDirectory
+  // describes; the directory keeps what an earlier scan found before the position.
+  bool ScanBlocks(uint64_t nFrom);
+  // The checksum is computed when first asked for (GetChecksum); set under the container's lock
+  // alone, so that readers only ever see it go from pending to done.
+  void MarkChecksumPending() noexcept { m_bChecksumPending.store(true, std::memory_order_release); }
+  void ComputePendingChecksum() const;
 
   CTamrel* m_pTamrel;
   uint32_t m_nPosition;
@@ -95,7 +109,9 @@ protected:
   uint32_t m_nTag = 0;
   std::array<uint32_t, 3> m_arrReserved{};
   CDirectory m_directory;
-  Md5Digest m_digestChecksum{};
+  mutable Md5Digest m_digestChecksum{};
+  mutable std::atomic<bool> m_bChecksumPending{false};
+  mutable std::mutex m_mutexChecksum;  // readers computing a pending checksum
   bool m_bHasChecksum = false;
   bool m_bClean = false;
   bool m_bDamaged = false;

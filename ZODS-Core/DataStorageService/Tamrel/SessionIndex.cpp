@@ -101,6 +101,37 @@ void CTamrel::CSessionIndex::Index(const CSession& session) {
   m_vecIDRanges.push_back(range);
 }
 
+void CTamrel::CSessionIndex::Grown(const CSession& session, size_t nFromEntry) {
+  // A session still waiting is indexed whole once there are enough.
+  if (!m_bActive || m_vecSessions.empty() || m_vecSessions.back() != &session) return;
+  const uint32_t nSession = static_cast<uint32_t>(m_vecSessions.size() - 1);
+  const std::vector<CDirectory::DirEntry>& vecEntries = session.GetDirectory().GetEntries();
+  if (nFromEntry >= vecEntries.size()) return;
+  if (m_bIDRanges) {
+    // A session without blocks held an empty range at the end of the one before.
+    const bool bWasEmpty = nFromEntry == 0 && !session.GetDirectory().HasOwnBlock();
+    SIDRange range = bWasEmpty ? SIDRange{UINT32_MAX, 0} : m_vecIDRanges.back();
+    for (size_t i = nFromEntry; i < vecEntries.size(); ++i)
+      range = {std::min(range.nFirst, vecEntries[i].m_nUniqueID), std::max(range.nLast, vecEntries[i].m_nUniqueID)};
+    if (nSession > 0 && range.nFirst <= m_vecIDRanges[nSession - 1].nLast) IndexIDs();
+    else m_vecIDRanges.back() = range;
+  }
+  for (size_t i = nFromEntry; i < vecEntries.size(); ++i) {
+    if (!m_bIDRanges) m_tableByID.Name(vecEntries[i].m_nUniqueID, nSession);
+    m_tableByKey.Name(DigestOf(CDirectory::KeyOf(vecEntries[i])), nSession);
+  }
+}
+
+void CTamrel::CSessionIndex::RemoveLast(const CSession& session) noexcept {
+  if (!m_vecWaiting.empty() && m_vecWaiting.back() == &session) {
+    m_vecWaiting.pop_back();
+    return;
+  }
+  if (m_vecSessions.empty() || m_vecSessions.back() != &session) return;
+  m_vecSessions.pop_back();
+  if (m_bIDRanges && !m_vecIDRanges.empty()) m_vecIDRanges.pop_back();
+}
+
 void CTamrel::CSessionIndex::IndexIDs() {
   m_bIDRanges = false;
   m_vecIDRanges.clear();
@@ -148,12 +179,12 @@ const CTamrel::CSession* CTamrel::CSessionIndex::Find(uint32_t nUniqueID) const 
     return m_vecSessions[static_cast<size_t>(it - m_vecIDRanges.begin())];
   }
   const uint32_t nSession = m_tableByID.Find(nUniqueID);
-  return nSession == CNameTable::NONE ? nullptr : m_vecSessions[nSession];
+  return nSession >= m_vecSessions.size() ? nullptr : m_vecSessions[nSession];
 }
 
 const CTamrel::CSession* CTamrel::CSessionIndex::Find(const CSearchOptions& exactKey) const noexcept {
   const uint32_t nSession = m_tableByKey.Find(DigestOf(CDirectory::KeyOf(exactKey)));
-  return nSession == CNameTable::NONE ? nullptr : m_vecSessions[nSession];
+  return nSession >= m_vecSessions.size() ? nullptr : m_vecSessions[nSession];
 }
 
 }  // namespace Tamrel

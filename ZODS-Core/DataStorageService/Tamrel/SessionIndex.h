@@ -24,6 +24,13 @@ class CTamrel::CSessionIndex {
 public:
   // Takes in a session appended after every session added so far.
   void Add(const CSession& session);
+  // The last session added gained the entries from nFromEntry on (a session still being written,
+  // scanned further): they are taken in, so the session need not be indexed again whole.
+  void Grown(const CSession& session, size_t nFromEntry);
+  // Forgets the last session added, which is about to be replaced by a session read at its
+  // place (a writer finished it). Names the tables gave it stay: they name its number, which
+  // the replacement takes, and are checked against its directory as every name is.
+  void RemoveLast(const CSession& session) noexcept;
   void Clear() noexcept;
   // Whether the sessions are indexed; Find answers nothing until they are.
   bool IsActive() const noexcept { return m_bActive; }

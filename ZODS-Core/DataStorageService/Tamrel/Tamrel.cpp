@@ -66,6 +66,11 @@ uint32_t Clamp32(uint64_t nValue) noexcept {
   return static_cast<uint32_t>(std::min<uint64_t>(nValue, std::numeric_limits<uint32_t>::max()));
 }
 
+size_t CountFreeBlocks(const std::vector<CTamrel::CDirectory::DirEntry>& vecEntries, size_t nFrom = 0) {
+  return static_cast<size_t>(std::count_if(vecEntries.begin() + static_cast<ptrdiff_t>(nFrom), vecEntries.end(),
+                                           [](const auto& entry) { return entry.m_nType == DATABLOCK_FREE; }));
+}
+
 }  // namespace
 
 bool operator==(const CTamrel::CSearchOptions& a, const CTamrel::CSearchOptions& b) noexcept {
@@ -161,7 +166,11 @@ void CTamrel::ReadFileHeader() {
 }
 
 void CTamrel::AppendSession(std::unique_ptr<CSession> pSession) {
-  if (pSession.get() != m_pWriteSession) m_pSessionIndex->Add(*pSession);
+  if (pSession.get() != m_pWriteSession) {
+    m_pSessionIndex->Add(*pSession);
+    m_nFreeInReadSessions += CountFreeBlocks(pSession->GetDirectory().GetEntries());
+  }
+  if (pSession->IsDamaged()) ++m_nDamagedSessions;
   m_vecSessions.push_back(std::move(pSession));
 }
 
@@ -190,13 +199,20 @@ const CTamrel::CSession* CTamrel::SessionHolding(const CSearchOptions& exactKey)
 
 bool CTamrel::ReadSessions() {
   const CExclusiveUse use(m_lock);
+  ++m_nReadGeneration;
+  ForgetFileDigest();
+  m_nSoundSessions = 0;
+  m_nSoundEnd = FILE_HEADER_SIZE;
+  return ReadSessionsFrom(FILE_HEADER_SIZE);
+}
+
+bool CTamrel::ReadSessionsFrom(uint64_t nPosition) {
   bool bResult = true;
   // A damaged session is repaired only when it is the last one and everything before it is
   // sound: repairing writes behind its blocks, and the new file checksum vouches for all.
   bool bOthersClean = true;
   bool bDamagedIsLast = false;
   std::unique_ptr<CSession> pDamaged;
-  uint64_t nPosition = FILE_HEADER_SIZE;
   try {
     // 64-bit positions: a damaged length can neither wrap around nor hold the loop in place.
     while (nPosition < m_nEndOfSessions) {
@@ -230,6 +246,10 @@ bool CTamrel::ReadSessions() {
         if (!bDamaged) bOthersClean = false;
       }
       nPosition = nTerminatorAt + SESSION_TERMINATOR_SIZE;
+      if (bResult && !bDamaged) {
+        m_nSoundSessions = m_vecSessions.size();
+        m_nSoundEnd = nPosition;
+      }
     }
   } catch (const CDSSException&) {
     bResult = bOthersClean = false;
@@ -246,10 +266,35 @@ bool CTamrel::ReadSessions() {
 
 Md5Digest CTamrel::ComputeFileChecksum() const {
   const CSharedUse use(m_lock);
-  CMd5 md5;
-  for (const auto& pSession : m_vecSessions)
-    md5.Update(pSession->GetChecksum().data(), CHECKSUM_SIZE);
-  return md5.Final();
+  const std::lock_guard guard(m_mutexFileDigest);
+  size_t nDigested = m_nSessionsDigested;
+  if (!m_pFileDigest || nDigested > m_vecSessions.size() ||
+      (nDigested > 0 && m_vecSessions[nDigested - 1].get() != m_pLastDigested)) {
+    m_pFileDigest = std::make_unique<CMd5>();
+    nDigested = 0;
+  }
+  // Finished sessions join the prefix; the checksums of the rest (a session being written or
+  // scanned unfinished) may still change and are hashed after it for this answer only.
+  for (; nDigested < m_vecSessions.size(); ++nDigested) {
+    const CSession& session = *m_vecSessions[nDigested];
+    if (session.IsUnfinished() || &session == m_pWriteSession) break;
+    m_pFileDigest->Update(session.GetChecksum().data(), CHECKSUM_SIZE);
+    m_pLastDigested = &session;
+  }
+  m_nSessionsDigested = nDigested;
+  std::vector<uint8_t> vecRest;
+  for (size_t i = nDigested; i < m_vecSessions.size(); ++i) {
+    const Md5Digest& digest = m_vecSessions[i]->GetChecksum();
+    vecRest.insert(vecRest.end(), digest.begin(), digest.end());
+  }
+  return m_pFileDigest->DigestWith(vecRest.data(), vecRest.size());
+}
+
+void CTamrel::ForgetFileDigest() const {
+  const std::lock_guard guard(m_mutexFileDigest);
+  m_pFileDigest.reset();
+  m_nSessionsDigested = 0;
+  m_pLastDigested = nullptr;
 }
 
 bool CTamrel::CheckChecksum() {
@@ -272,7 +317,27 @@ bool CTamrel::RereadSessions() {
   if (m_pWriteSession) CloseWriteSession();
   RecordFileStatus("CTamrel::RereadSessions");
   EnsureOpen(false);
+  const uint64_t nOldFileSize = m_nFileSize;
+  TakeFileSize();
+  bool bResult = false;
+  bool bKept = false;
+  try {
+    bKept = ReadOnward(nOldFileSize, bResult);
+  } catch (const std::exception& e) {
+    // Whatever went wrong is met again, and reported as it always was, reading from the start.
+    LogProblem(std::string("CTamrel::RereadSessions: ") + e.what());
+  }
+  if (bKept) {
+    if (m_nFileSize != nOldFileSize) {
+      const std::lock_guard guard(m_mutexSummaries);
+      m_mapSummaries.clear();
+    }
+    return bResult;
+  }
   m_vecSessions.clear();
+  ForgetFileDigest();
+  m_nDamagedSessions = 0;
+  m_nFreeInReadSessions = 0;
   m_pSessionIndex->Clear();
   {
     // The summaries gathered from the sessions read before; the next reader of them (a reader
@@ -285,6 +350,87 @@ bool CTamrel::RereadSessions() {
   return ReadSessions();
 }
 
+bool CTamrel::ReadOnward(uint64_t nOldFileSize, bool& bResult) {
+  // A writable container writes itself and is re-read whole; a file that shrank was rewritten.
+  if (IsWritable() || m_nReadGeneration == 0 || m_nFileSize < nOldFileSize || m_nEndOfSessions == UNKNOWN_POSITION)
+    return false;
+  const size_t nSound = m_nSoundSessions;
+  // Kept: the sessions read clean, and after them at most the session a writer was writing,
+  // scanned whole so far.
+  COldSession* pTail = nullptr;
+  if (m_vecSessions.size() == nSound + 1) {
+    pTail = dynamic_cast<COldSession*>(m_vecSessions.back().get());
+    if (pTail == nullptr || !pTail->IsUnfinished() || !pTail->IsDamaged()) return false;
+  } else if (m_vecSessions.size() != nSound) {
+    return false;
+  }
+  const auto ReadHeader = [this](uint64_t nAt, SSessionHeader& header) {
+    uint8_t arrHeader[SESSION_HEADER_SIZE];
+    if (ReadAtRaw(nAt, arrHeader, SESSION_HEADER_SIZE) < SESSION_HEADER_SIZE) return false;
+    header.DecodeFrom(arrHeader);
+    return header.nMagic == SESSION_MAGIC;
+  };
+  if (nSound > 0) {
+    // The file is appended to, never rewritten: the last kept session still has its header, its
+    // directory block and its terminator where they were. A file written anew differs there.
+    const CSession& last = *m_vecSessions[nSound - 1];
+    SSessionHeader header;
+    if (!ReadHeader(last.GetPosition(), header) || header.nLength != last.GetLength() ||
+        header.nDirectoryOffset != last.GetDirectoryOffset() || header.nTag != last.GetTag())
+      return false;
+    const CDirectory& directory = last.GetDirectory();
+    uint8_t arrBlock[BLOCK_HEADER_SIZE];
+    SBlockHeader block;
+    if (directory.HasOwnBlock()) {
+      if (ReadAtRaw(directory.GetPosition(), arrBlock, BLOCK_HEADER_SIZE) < BLOCK_HEADER_SIZE) return false;
+      block.DecodeFrom(arrBlock);
+      if (!block.HasBlockMagic() || block.nUniqueID != directory.GetOwnID()) return false;
+    }
+    uint8_t arrWord[SESSION_TERMINATOR_SIZE] = {1, 0, 0, 0};
+    if (ReadAtRaw(m_nSoundEnd - SESSION_TERMINATOR_SIZE, arrWord, sizeof arrWord) != sizeof arrWord ||
+        std::any_of(std::begin(arrWord), std::end(arrWord), [](uint8_t b) { return b != 0; }))
+      return false;
+  }
+  if (pTail != nullptr) {
+    SSessionHeader header;
+    if (!ReadHeader(pTail->GetPosition(), header) || header.nTag != pTail->GetTag()) return false;
+    if (header.nLength == 0 && header.nDirectoryOffset == 0) {
+      // Still being written: scanned on from where the last scan stopped. As a reading from the
+      // start would, the result says the sessions do not end as a finished file's do.
+      const size_t nEntries = pTail->GetDirectory().GetEntryCount();
+      if (!pTail->ContinueScan()) return false;
+      m_pSessionIndex->Grown(*pTail, nEntries);
+      m_nFreeInReadSessions += CountFreeBlocks(pTail->GetDirectory().GetEntries(), nEntries);
+      bResult = false;
+      return true;
+    }
+    // Its writer finished it: it is read again, with its directory, at its place.
+    m_pSessionIndex->RemoveLast(*pTail);
+    --m_nDamagedSessions;
+    m_nFreeInReadSessions -= CountFreeBlocks(pTail->GetDirectory().GetEntries());
+    m_vecSessions.pop_back();
+  }
+  bResult = ReadSessionsFrom(m_nSoundEnd);
+  if (bResult && m_vecSessions.size() == m_nSoundSessions && m_nSoundEnd == m_nEndOfSessions) {
+    // A file that ends as a finished one does has its checksum over the sessions last: a block
+    // rewritten in place in a kept session (a writer rewrites the analysis record when it stops)
+    // changed that session's checksum and so this one.
+    Md5Digest digestOnDisk;
+    if (ReadAtRaw(m_nEndOfSessions, digestOnDisk.data(), CHECKSUM_SIZE) == CHECKSUM_SIZE &&
+        digestOnDisk != ComputeFileChecksum()) {
+      // Unless a writer has begun the next session there meanwhile, over the checksum.
+      SSessionHeader header;
+      if (!ReadHeader(m_nEndOfSessions, header)) return false;
+    }
+  }
+  return true;
+}
+
+uint64_t CTamrel::GetReadGeneration() const noexcept {
+  const CSharedUse use(m_lock);
+  return m_nReadGeneration;
+}
+
 void CTamrel::TakeFileSize() {
   try {
     SetFileSize(m_file.GetLength());
@@ -295,8 +441,7 @@ void CTamrel::TakeFileSize() {
 
 bool CTamrel::HasDamagedSession() const noexcept {
   const CSharedUse use(m_lock);
-  return std::any_of(m_vecSessions.begin(), m_vecSessions.end(),
-                     [](const auto& pSession) { return pSession->IsDamaged(); });
+  return m_nDamagedSessions != 0;
 }
 
 // ---- Reading
@@ -367,11 +512,8 @@ uint32_t CTamrel::GetLastIDOfSession(uint32_t nUniqueID) const {
   uint32_t nSpace = 0;
   if (const CSession* pSession = SessionHolding(nUniqueID); pSession && pSession->FindID(nUniqueID, nPosition, nSpace)) {
     // By position, not entry order: a block rewritten in place keeps its entry where it was.
-    const auto& vecEntries = pSession->GetDirectory().GetEntries();
-    const auto itLast = std::max_element(vecEntries.begin(), vecEntries.end(), [](const auto& a, const auto& b) {
-      return a.m_nPosition < b.m_nPosition;
-    });
-    return itLast == vecEntries.end() ? 0 : itLast->m_nUniqueID;
+    const CDirectory::DirEntry* pLast = pSession->GetDirectory().GetLastInFile();
+    return pLast == nullptr ? 0 : pLast->m_nUniqueID;
   }
   return 0;
 }
@@ -388,6 +530,36 @@ std::vector<uint32_t> CTamrel::FindUniqueIDs(const CSearchOptions& key) const {
     }
   }
   return vecIDs;
+}
+
+CTamrel::SIDsFrom CTamrel::FindUniqueIDsFrom(const CSearchOptions& key, SIDCursor& cursor) const {
+  const CSharedUse use(m_lock);
+  if (cursor.nGeneration != m_nReadGeneration || cursor.nSession > m_vecSessions.size()) {
+    cursor = SIDCursor{};
+    cursor.nGeneration = m_nReadGeneration;
+  }
+  SIDsFrom found;
+  found.nBefore = cursor.nCount;
+  found.nLastBefore = cursor.nLastID;
+  bool bGrowing = false;
+  for (size_t nSession = cursor.nSession; nSession < m_vecSessions.size(); ++nSession) {
+    const CSession& session = *m_vecSessions[nSession];
+    // Sessions before the first that may still grow stay as they are until the next reading
+    // from the start: the cursor moves past them.
+    bGrowing = bGrowing || session.IsUnfinished() || &session == m_pWriteSession;
+    const size_t nFirst = found.vecIDs.size();
+    uint32_t nPosition = 0;
+    uint32_t nUniqueID = 0;
+    for (uint32_t nHandle = session.FindFirst(key, nPosition, nUniqueID); nHandle != 0;
+         nHandle = session.FindNext(key, nHandle, nPosition, nUniqueID)) {
+      found.vecIDs.push_back(nUniqueID);
+    }
+    if (bGrowing) continue;
+    cursor.nSession = nSession + 1;
+    cursor.nCount += found.vecIDs.size() - nFirst;
+    if (found.vecIDs.size() > nFirst) cursor.nLastID = found.vecIDs.back();
+  }
+  return found;
 }
 
 uint32_t CTamrel::FindUniqueID(const CSearchOptions& key, bool bMustExist) const {
@@ -568,6 +740,7 @@ void CTamrel::RewriteDataBlock(uint32_t nOldUniqueID, int32_t nType, uint32_t nN
   // The directory block is rewritten only as the directory.
   if (pEntry == nullptr) Throw(TAMREL_ERR_BLOCK_WRITE, "directory block", __LINE__);
   const uint32_t nPosition = pEntry->m_nPosition;
+  const int32_t nOldType = pEntry->m_nType;
 
   uint8_t arrHeader[BLOCK_HEADER_SIZE];
   if (ReadAtRaw(nPosition, arrHeader, BLOCK_HEADER_SIZE) < BLOCK_HEADER_SIZE)
@@ -588,6 +761,12 @@ void CTamrel::RewriteDataBlock(uint32_t nOldUniqueID, int32_t nType, uint32_t nN
   WriteBlockAt(nPosition, header, binData);
   session.m_directory.Change(nOldUniqueID, nType, nNewUniqueID, nAttributes, arrOptions,
                              static_cast<uint32_t>(nRoom));
+  // What a finished session holds changed: lists of IDs kept by session number are stale.
+  ++m_nReadGeneration;
+  if (&session != m_pWriteSession) {
+    if (nOldType == DATABLOCK_FREE) --m_nFreeInReadSessions;
+    if (nType == DATABLOCK_FREE) ++m_nFreeInReadSessions;
+  }
   // The session being written is not indexed; it is read back, and indexed, when it is closed.
   if (&session != m_pWriteSession) {
     if (const CDirectory::DirEntry* pChanged = session.m_directory.FindEntry(nNewUniqueID))
@@ -600,6 +779,7 @@ void CTamrel::RewriteDataBlock(uint32_t nOldUniqueID, int32_t nType, uint32_t nN
   }
   // A finished session: its checksum, directory and the file checksum all change with the block.
   session.m_digestChecksum = session.ComputeSessionChecksum();
+  ForgetFileDigest();
   session.m_directory.ReWriteOut(session);
   const CDirectory& directory = session.m_directory;
   WriteAt(uint64_t{directory.GetPosition()} + BLOCK_FRAME_SIZE + directory.GetPlannedSize(),

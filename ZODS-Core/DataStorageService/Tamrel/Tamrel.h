@@ -190,10 +190,18 @@ public:
   void ReadFileHeader();
   bool ReadSessions();
   bool CheckChecksum();
-  // Forgets the sessions and the summaries gathered from them, and reads the sessions again up to
-  // the file's current end; for a file that an acquisition is still appending to. A write
-  // session is closed first.
+  // Brings the sessions up to the file's current end; for a file that an acquisition is still
+  // appending to. A reading container whose file only grew keeps the sessions it read, scans on
+  // in the session being written and reads the sessions added since: a reader following a writer
+  // pays for what was added, not for the whole file at every poll. Anything else (a writable
+  // container, a file that shrank, a kept session whose header or end changed, a session that
+  // did not read clean, a file checksum that no longer matches the sessions) forgets the
+  // sessions and the summaries gathered from them and reads them all again. A write session is
+  // closed first. Returns what ReadSessions would return for the whole file.
   bool RereadSessions();
+  // How often the sessions were read from the start (opening counts): a session number a caller
+  // kept holds only while this stays the same.
+  uint64_t GetReadGeneration() const noexcept;
 
   // Reads n bytes at the position; true when all were read. The position advances by the bytes
   // read: it is the caller's cursor, the container keeps none.
@@ -213,6 +221,24 @@ public:
   // on past a block.
   uint32_t GetLastIDOfSession(uint32_t nUniqueID) const;
   std::vector<uint32_t> FindUniqueIDs(const CSearchOptions& key) const;
+  // Where a reader that lists the IDs of one key again and again got to: sessions before
+  // nSession are finished and held nCount IDs, the last of them nLastID.
+  struct SIDCursor {
+    uint64_t nGeneration = 0;
+    size_t nSession = 0;
+    size_t nCount = 0;
+    uint32_t nLastID = 0;
+  };
+  // FindUniqueIDs(key) for a reader that asks again as the file grows: the IDs of the sessions
+  // from the cursor on, with the count and last of those before them; the cursor moves up to the
+  // first session that may still grow (unfinished or being written), or the end. A cursor of
+  // another read generation, or a new one, starts from the first session.
+  struct SIDsFrom {
+    size_t nBefore = 0;        // IDs in the sessions before those searched
+    uint32_t nLastBefore = 0;  // the last of them, 0 when there is none
+    std::vector<uint32_t> vecIDs;
+  };
+  SIDsFrom FindUniqueIDsFrom(const CSearchOptions& key, SIDCursor& cursor) const;
   // None found: TAMREL_ERR_NOT_FOUND when it must exist, else 0. More than one:
   // TAMREL_ERR_NOT_UNIQUE.
   uint32_t FindUniqueID(const CSearchOptions& key, bool bMustExist) const;
@@ -307,6 +333,11 @@ private:
   // The file's size as it is now (a reader's file grows while a writer appends).
   void TakeFileSize();
   void AppendSession(std::unique_ptr<CSession> pSession);
+  void ForgetFileDigest() const;
+  // Reads sessions from the position on, appending them; the loop of ReadSessions.
+  bool ReadSessionsFrom(uint64_t nPosition);
+  // The incremental part of RereadSessions: false when the sessions must be read from the start.
+  bool ReadOnward(uint64_t nOldFileSize, bool& bResult);
   void RequireWritable() const;
   size_t ReadAtRaw(uint64_t nPosition, void* pBuffer, size_t n) const;
   void WriteAt(uint64_t nPosition, const void* pData, size_t n, uint32_t nErrorCode);
@@ -345,6 +376,23 @@ private:
   bool m_bHeaderDirty = false;
   bool m_bRepaired = false;
   std::vector<std::unique_ptr<CSession>> m_vecSessions;
+  // The first m_nSoundSessions sessions read clean, each followed by its terminator, up to
+  // m_nSoundEnd: what a reading container may keep when the file grows.
+  size_t m_nSoundSessions = 0;
+  uint64_t m_nSoundEnd = FILE_HEADER_SIZE;
+  size_t m_nDamagedSessions = 0;  // so that every write need not ask each session
+  // Blocks of type DATABLOCK_FREE in the sessions read (the write session's not counted): while
+  // there are none, a block to be added looks for free room in the write session only.
+  size_t m_nFreeInReadSessions = 0;
+  uint64_t m_nReadGeneration = 0;
+  // The file checksum's digest over the checksums of the first m_nSessionsDigested sessions, all
+  // finished (none being written or read unfinished): a writer closing its ten thousandth session
+  // hashed the ten thousand before it again. Forgotten whenever a session's checksum may have
+  // changed in place or the sessions were read again.
+  mutable std::mutex m_mutexFileDigest;
+  mutable std::unique_ptr<ZENIT::PLATFORM::CMd5> m_pFileDigest;
+  mutable size_t m_nSessionsDigested = 0;
+  mutable const CSession* m_pLastDigested = nullptr;
   CWriteSession* m_pWriteSession = nullptr;  // one of m_vecSessions while a session is written
   std::unique_ptr<CSessionIndex> m_pSessionIndex;  // of the sessions read from the file
   std::atomic<bool> m_bWriting{false};       // m_pWriteSession is set; for FlushFiles

@@ -59,16 +59,23 @@ bool CTamrel::ReuseFreeBlock(uint32_t nUniqueID, int32_t nType, uint32_t nAttrib
   const uint64_t nNeeded = uint64_t{binData.GetSize()} + nSlack;
   const CSearchOptions key = CSearchOptions::ForType(DATABLOCK_FREE);
   const CDirectory::DirEntry* pSmallest = nullptr;
-  for (const auto& pSession : m_vecSessions) {
-    const auto& vecEntries = pSession->GetDirectory().GetEntries();
+  const auto Look = [&](const CSession& session) {
+    const auto& vecEntries = session.GetDirectory().GetEntries();
     uint32_t nPosition = 0;
     uint32_t nFreeID = 0;
-    for (uint32_t nHandle = pSession->FindFirst(key, nPosition, nFreeID); nHandle != 0;
-         nHandle = pSession->FindNext(key, nHandle, nPosition, nFreeID)) {
+    for (uint32_t nHandle = session.FindFirst(key, nPosition, nFreeID); nHandle != 0;
+         nHandle = session.FindNext(key, nHandle, nPosition, nFreeID)) {
       const CDirectory::DirEntry& entry = vecEntries[nHandle - 1];
       if (entry.m_nSpace >= nNeeded && (pSmallest == nullptr || entry.m_nSpace < pSmallest->m_nSpace))
         pSmallest = &entry;
     }
+  };
+  // Asking every session at every block made a long acquisition's writer slow down as its file
+  // grew: while no session read holds a free block, only the write session can.
+  if (m_nFreeInReadSessions > 0) {
+    for (const auto& pSession : m_vecSessions) Look(*pSession);
+  } else if (m_pWriteSession != nullptr) {
+    Look(*m_pWriteSession);
   }
   if (pSmallest == nullptr) return false;
   try {

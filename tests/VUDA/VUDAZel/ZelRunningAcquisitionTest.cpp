@@ -112,6 +112,37 @@ TEST(ZelRunningAcquisitionTest, CountFollowsTheWriterUntilTheAcquisitionEnds) {
   }
 }
 
+// Counted at every spectrum, sessions ending now and then: the reader reads on from where it
+// stopped (the session being written scanned on, a session its writer ended taken with its
+// directory), and must count exactly the spectra written, in order, each once.
+TEST(ZelRunningAcquisitionTest, CountFollowsEverySpectrumAcrossManyPollsAndSessionEnds) {
+  for (const ZELWRITER::ESummaryBlocks eBlocks : {ZELWRITER::ESummaryBlocks::Modern, ZELWRITER::ESummaryBlocks::Old}) {
+    SCOPED_TRACE(eBlocks == ZELWRITER::ESummaryBlocks::Old ? "old summary blocks" : "summary blocks");
+    ZENIT::TEST::CTempDir temp;
+    const std::string strDirectory = temp / "running.d";
+    ZELWRITER::SAnalysisSettings settings = SmallSpectra(
+        eBlocks == ZELWRITER::ESummaryBlocks::Old ? ZELWRITER::SUMMARY_FORMAT_1 : ZELWRITER::SUMMARY_FORMAT_4, eBlocks);
+    // With its profile block, a spectrum's last, every spectrum on disk is whole.
+    settings.eProfile = ZELWRITER::EProfileCoding::Plain;
+    ZELWRITER::CAnalysisWriter writer(strDirectory, settings, true, false);
+    writer.CloseSession();
+    CCollectionProbe probe(strDirectory);
+    constexpr int32_t SPECTRA = 40;
+    for (int32_t n = 1; n <= SPECTRA; ++n) {
+      writer.WriteSpectra(1);
+      ASSERT_EQ(probe.Count(), n);
+      if (n % 7 == 0 || n % 11 == 0) {
+        writer.CloseSession();
+        ASSERT_EQ(probe.Count(), n);
+      }
+    }
+    const auto vecEntries = probe.Entries();
+    for (uint32_t i = 0; i < vecEntries.size(); ++i) EXPECT_EQ(vecEntries[i].m_nSpectrumNumber, writer.SpectrumNumber(i)) << i;
+    writer.Finish();
+    EXPECT_EQ(probe.Count(), SPECTRA);
+  }
+}
+
 TEST(ZelRunningAcquisitionTest, OnlyARunningAcquisitionIsReadAgain) {
   struct SCase {
     uint32_t nStatus;

@@ -116,7 +116,9 @@ def run(args: argparse.Namespace, spectra: int, path: Path, writer: subprocess.P
     while watch.descriptors() > fds_before and time.monotonic() < settle:
         time.sleep(0.2)
     fds_after = watch.descriptors()
-    if fds_after != fds_before:
+    # Once the acquisition has ended the follower lets go of the analysis file (the final check
+    # reads it afresh), so one descriptor fewer than while it was written is the baseline too.
+    if not fds_before - 1 <= fds_after <= fds_before:
         failures.append(f"descriptors: {fds_after} after the clients left, {fds_before} before")
     stop_status = watch.stop()
     if stop_status != 0:
