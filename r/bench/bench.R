@@ -64,7 +64,7 @@ for (profile in c(FALSE, TRUE)) {
     sps <- Spectra::Spectra(backendInitialize(MsBackendPelidor(), files = big, profile = profile))
     points <- 0
     med <- compare(list(
-        backend = function() points <<- sum(lengths(peaksData(sps))) / 2,
+        backend = function() points <<- sum(lengths(as.list(peaksData(sps)))) / 2,
         access = function() pelidor:::.readAllThroughAccess(big, mode),
         kept = function() pelidor:::.readAllMaterialised(big, mode)), calls = if (profile) 1L else 10L)
     stopifnot(points == pelidor:::.readAllThroughAccess(big, mode))

@@ -104,12 +104,19 @@ setMethod("peaksData", "MsBackendPelidor",
     if (!all(columns %in% c("mz", "intensity")))
         stop("peaksData of MsBackendPelidor has the columns \"mz\" and \"intensity\"",
              call. = FALSE)
-    sd <- object@spectraData
+    files <- object@spectraData[["dataStorage"]]
+    index <- object@spectraData[["scanIndex"]]
     # One read per analysis: the spectra of a file are decoded together, on every core, then
-    # put back in the backend's order.
-    res <- vector("list", nrow(sd))
-    for (g in split(seq_len(nrow(sd)), factor(sd$dataStorage, levels = unique(sd$dataStorage))))
-        res[g] <- .readPeaks(sd$dataStorage[g[1L]], sd$scanIndex[g], object@profile)
+    # put back in the backend's order. The spectra of one analysis, the common case, need no
+    # splitting and putting back.
+    analyses <- unique(files)
+    if (length(analyses) == 1L) {
+        res <- .readPeaks(analyses, index, object@profile)
+    } else {
+        res <- vector("list", length(files))
+        for (g in split(seq_along(files), factor(files, levels = analyses)))
+            res[g] <- .readPeaks(files[g[1L]], index[g], object@profile)
+    }
     if (!identical(columns, c("mz", "intensity")))
         res <- lapply(res, function(p) p[, columns, drop = FALSE])
     res
