@@ -18,4 +18,10 @@ void AdviseHugePages(void* pBuffer, size_t nBytes) noexcept;
 void* AllocatePrefaulted(size_t nBytes) noexcept;
 void FreePrefaulted(void* pBuffer, size_t nBytes) noexcept;
 
+// Tells the system that the contents of a buffer from AllocatePrefaulted are no longer needed
+// while the buffer is kept for reuse: it may take the pages back when it runs short of memory
+// (they are cleared pages again then), and until it does, writing the buffer again costs no
+// fault and no clearing. Only a hint; the buffer stays valid either way.
+void OfferPages(void* pBuffer, size_t nBytes) noexcept;
+
 }  // namespace ZENIT::PLATFORM

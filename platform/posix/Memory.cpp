@@ -36,4 +36,13 @@ void FreePrefaulted(void* pBuffer, size_t nBytes) noexcept {
   if (pBuffer != nullptr) munmap(pBuffer, nBytes);
 }
 
+void OfferPages(void* pBuffer, size_t nBytes) noexcept {
+#ifdef MADV_FREE
+  if (pBuffer != nullptr && nBytes > 0) madvise(pBuffer, nBytes, MADV_FREE);
+#else
+  (void)pBuffer;
+  (void)nBytes;
+#endif
+}
+
 }  // namespace ZENIT::PLATFORM

@@ -13,4 +13,7 @@ void* AllocatePrefaulted(size_t nBytes) noexcept { return nBytes == 0 ? nullptr 
 
 void FreePrefaulted(void* pBuffer, size_t) noexcept { std::free(pBuffer); }
 
+// The heap's memory: nothing to offer back page by page.
+void OfferPages(void*, size_t) noexcept {}
+
 }  // namespace ZENIT::PLATFORM

@@ -1,7 +1,9 @@
 # Benchmarks of MsBackendPelidor beside their floors, measured in the same run:
-#  1. peaksData() of every spectrum through the backend vs the C++ access layer reading the same
-#     arrays spectrum by spectrum (in-process, no R objects made), line and profile, on zelgen's
-#     5,000 x 20,000-point analysis; goal: within 1.25x. A second row puts it beside a floor that
+#  1. peaksData() of every spectrum of a Spectra object over the backend, as users call it (Spectra
+#     asks the backend for the list and wraps it in a SimpleList), vs the C++ access layer reading
+#     the same arrays spectrum by spectrum (in-process, no R objects made), line and profile, on
+#     zelgen's 5,000 x 20,000-point analysis; goal: within 1.25x. A line read lasts some 0.07 s,
+#     which a shared machine's load easily doubles: each of its timings covers 10 reads. A second row puts it beside a floor that
 #     also keeps what it read (a vector pair per spectrum, all alive at the end, as peaksData's
 #     matrices are): the cost of 1.6 GB of new memory, which the first floor never pays.
 #  2. Spectra(file, source = MsBackendPelidor()) of a 100,000-spectrum analysis vs `pelidor info`
@@ -36,15 +38,15 @@ analysis <- function(name, n, points) {
     normalizePath(path)
 }
 
-seconds <- function(f) {
+seconds <- function(f, calls) {
     gc(FALSE)
-    unname(system.time(f())["elapsed"])
+    unname(system.time(for (i in seq_len(calls)) f())["elapsed"]) / calls
 }
 
-# Median seconds of each form, run alternately.
-compare <- function(forms) {
+# Median seconds of each form, run alternately, each timing the mean of `calls` runs.
+compare <- function(forms, calls = 1L) {
     times <- matrix(NA_real_, reps, length(forms), dimnames = list(NULL, names(forms)))
-    for (r in seq_len(reps)) for (k in seq_along(forms)) times[r, k] <- seconds(forms[[k]])
+    for (r in seq_len(reps)) for (k in seq_along(forms)) times[r, k] <- seconds(forms[[k]], calls)
     apply(times, 2L, median)
 }
 
@@ -59,12 +61,12 @@ cat("R", as.character(getRversion()), "-", parallel::detectCores(), "cores; medi
 big <- analysis("big.d", 5000L, 20000L)
 for (profile in c(FALSE, TRUE)) {
     mode <- if (profile) "profile" else "line"
-    be <- backendInitialize(MsBackendPelidor(), files = big, profile = profile)
+    sps <- Spectra::Spectra(backendInitialize(MsBackendPelidor(), files = big, profile = profile))
     points <- 0
     med <- compare(list(
-        backend = function() points <<- sum(lengths(peaksData(be))) / 2,
+        backend = function() points <<- sum(lengths(as.list(peaksData(sps)))) / 2,
         access = function() pelidor:::.readAllThroughAccess(big, mode),
-        kept = function() pelidor:::.readAllMaterialised(big, mode)))
+        kept = function() pelidor:::.readAllMaterialised(big, mode)), calls = if (profile) 1L else 10L)
     stopifnot(points == pelidor:::.readAllThroughAccess(big, mode))
     report(sprintf("peaksData, 5,000 spectra, %s (%.0f points)", mode, points), med[1:2], 1.25)
     report("  the same, floor keeping every spectrum's arrays", med[c(1L, 3L)], 1.25)

@@ -2,14 +2,22 @@
 # the files on demand by the pelidor package through dataStorage (the analysis) and scanIndex
 # (the spectrum in it), the only columns it needs. Which kind of data the peaks are, line or
 # profile, is chosen at backendInitialize for the whole backend.
+# Polarity is read from the files on demand too: the files keep it in each spectrum's
+# parameters, whose reading costs a read of every peak list, several times what the rest of the
+# index costs. filePolarity says that spectraData has no polarity column because it is read from
+# the files; once a user sets it (or drops it, as any backend can) the column, or its absence,
+# rules as on any MsBackendDataFrame.
 setClass("MsBackendPelidor",
          contains = "MsBackendDataFrame",
-         slots = c(profile = "logical"),
-         prototype = prototype(version = "0.1", readonly = TRUE, profile = FALSE))
+         slots = c(profile = "logical", filePolarity = "logical"),
+         prototype = prototype(version = "0.1", readonly = TRUE, profile = FALSE,
+                               filePolarity = TRUE))
 
 setValidity("MsBackendPelidor", function(object) {
     if (length(object@profile) != 1L || is.na(object@profile))
         return("the slot profile is TRUE or FALSE")
+    if (length(object@filePolarity) != 1L || is.na(object@filePolarity))
+        return("the slot filePolarity is TRUE or FALSE")
     cn <- colnames(object@spectraData)
     missing <- setdiff(c("dataStorage", "scanIndex"), cn)
     if (nrow(object@spectraData) && length(missing))
@@ -23,12 +31,12 @@ MsBackendPelidor <- function() new("MsBackendPelidor")
 .pelidorHeader <- function(file, profile) {
     a <- openAnalysis(file)
     on.exit(closeAnalysis(a))
-    info <- spectraInfo(a)
+    info <- spectraInfo(a, polarity = FALSE)
     n <- nrow(info)
     DataFrame(msLevel = info$msLevel, rtime = info$rtime,
               acquisitionNum = info$index, scanIndex = info$index,
               dataStorage = rep(file, n), dataOrigin = rep(file, n),
-              centroided = rep(!profile, n), polarity = info$polarity,
+              centroided = rep(!profile, n),
               precursorMz = info$precursorMz)
 }
 
@@ -47,6 +55,7 @@ setMethod("backendInitialize", "MsBackendPelidor",
              else bplapply(files, .pelidorHeader, profile = profile, BPPARAM = BPPARAM)
     object@spectraData <- do.call(rbind, parts)
     object@profile <- profile
+    object@filePolarity <- TRUE
     validObject(object)
     object
 })
@@ -73,6 +82,7 @@ setMethod("show", "MsBackendPelidor", function(object) {
         if (!is.null(a)) closeAnalysis(a)
         a <- openAnalysis(file)
         assign(file, a, envir = .opened)
+        if (exists(file, envir = .polarityMemo, inherits = FALSE)) rm(list = file, envir = .polarityMemo)
     }
     a
 }
@@ -87,15 +97,77 @@ setMethod("show", "MsBackendPelidor", function(object) {
     if (length(index) == 1L) list(res) else res
 }
 
+# The polarities read of each analysis, by path, as long as .opened keeps the same analysis
+# open: a spectrum's parameters do not change once written, and Spectra asks for polarity
+# again on each filterPolarity or spectraData. NA for the spectra not read yet.
+.polarityMemo <- new.env(parent = emptyenv())
+
+.filePolarity <- function(file, index) {
+    a <- .analysis(file, max(index))
+    known <- .polarityMemo[[file]]
+    if (is.null(known)) known <- integer()
+    if (length(known) < max(index)) known <- c(known, rep(NA_integer_, max(index) - length(known)))
+    todo <- unique(index[is.na(known[index])])
+    if (length(todo)) {
+        known[todo] <- readPolarity(a, todo)
+        assign(file, known, envir = .polarityMemo)
+    }
+    known[index]
+}
+
+# The polarity of every spectrum: the column once set, else read from the files, one read per
+# analysis as peaksData does.
+.polarityOf <- function(object) {
+    sd <- object@spectraData
+    if (any(colnames(sd) == "polarity") || !object@filePolarity || !nrow(sd))
+        return(.columnPolarity(object))
+    files <- sd[["dataStorage"]]
+    index <- sd[["scanIndex"]]
+    analyses <- unique(files)
+    if (length(analyses) == 1L) return(.filePolarity(analyses, index))
+    res <- integer(length(files))
+    for (g in split(seq_along(files), factor(files, levels = analyses)))
+        res[g] <- .filePolarity(files[g[1L]], index[g])
+    res
+}
+
+# What MsBackendDataFrame gives: the column, or NA for every spectrum when it is absent.
+.columnPolarity <- function(object) {
+    sd <- object@spectraData
+    if (any(colnames(sd) == "polarity")) sd[["polarity"]] else rep(NA_integer_, nrow(sd))
+}
+
+# The polarity read from the files becomes a column before the merge wherever another backend
+# has the column or has dropped it: the merge fills absent columns with NA.
+.withPolarity <- function(object) {
+    if (is(object, "MsBackendPelidor") && object@filePolarity &&
+        !any(colnames(object@spectraData) == "polarity") && length(object))
+        object@spectraData$polarity <- .polarityOf(object)
+    object
+}
+
+setMethod("polarity", "MsBackendPelidor", function(object) .polarityOf(object))
+
+setMethod("selectSpectraVariables", "MsBackendPelidor",
+          function(object, spectraVariables = spectraVariables(object)) {
+    object <- callNextMethod()
+    if (!any(spectraVariables == "polarity")) object@filePolarity <- FALSE
+    object
+})
+
 # Backends of one kind of data merge as any MsBackendDataFrame does; line and profile spectra
 # would need a kind per spectrum, which they do not keep.
 setMethod("backendMerge", "MsBackendPelidor", function(object, ...) {
-    all <- c(list(object), list(...))
+    # Spectra's c() hands the other backends over as one list.
+    all <- unname(c(object, ...))
     kinds <- unique(vapply(all, function(b) if (is(b, "MsBackendPelidor")) b@profile else NA, logical(1L)))
     if (length(kinds) > 1L)
         stop("MsBackendPelidor merges backends of line spectra or of profile spectra, not both",
              call. = FALSE)
-    callNextMethod()
+    lazy <- vapply(all, function(b) is(b, "MsBackendPelidor") && b@filePolarity &&
+                                        !any(colnames(b@spectraData) == "polarity"), logical(1L))
+    if (all(lazy)) return(callNextMethod())
+    do.call(getMethod("backendMerge", "MsBackendDataFrame"), lapply(all, .withPolarity))
 })
 
 setMethod("peaksData", "MsBackendPelidor",
@@ -104,12 +176,19 @@ setMethod("peaksData", "MsBackendPelidor",
     if (!all(columns %in% c("mz", "intensity")))
         stop("peaksData of MsBackendPelidor has the columns \"mz\" and \"intensity\"",
              call. = FALSE)
-    sd <- object@spectraData
+    files <- object@spectraData[["dataStorage"]]
+    index <- object@spectraData[["scanIndex"]]
     # One read per analysis: the spectra of a file are decoded together, on every core, then
-    # put back in the backend's order.
-    res <- vector("list", nrow(sd))
-    for (g in split(seq_len(nrow(sd)), factor(sd$dataStorage, levels = unique(sd$dataStorage))))
-        res[g] <- .readPeaks(sd$dataStorage[g[1L]], sd$scanIndex[g], object@profile)
+    # put back in the backend's order. The spectra of one analysis, the common case, need no
+    # splitting and putting back.
+    analyses <- unique(files)
+    if (length(analyses) == 1L) {
+        res <- .readPeaks(analyses, index, object@profile)
+    } else {
+        res <- vector("list", length(files))
+        for (g in split(seq_along(files), factor(files, levels = analyses)))
+            res[g] <- .readPeaks(files[g[1L]], index[g], object@profile)
+    }
     if (!identical(columns, c("mz", "intensity")))
         res <- lapply(res, function(p) p[, columns, drop = FALSE])
     res
@@ -147,6 +226,9 @@ setMethod("spectraData", "MsBackendPelidor",
     other <- setdiff(columns, peakCols)
     res <- if (length(other)) callNextMethod(object, columns = other)
            else make_zero_col_DFrame(length(object))
+    if (any(other == "polarity") && object@filePolarity &&
+        !any(colnames(object@spectraData) == "polarity"))
+        res$polarity <- .polarityOf(object)
     if (length(peakCols)) {
         pks <- peaksData(object)
         if ("mz" %in% peakCols)
@@ -163,6 +245,8 @@ setReplaceMethod("spectraData", "MsBackendPelidor", function(object, value) {
         value <- value[, !colnames(value) %in% c("mz", "intensity"), drop = FALSE]
     }
     object@spectraData <- value
+    # The DataFrame given replaces every column: one without polarity leaves it NA.
+    object@filePolarity <- FALSE
     validObject(object)
     object
 })

@@ -4,6 +4,8 @@
 \alias{backendInitialize,MsBackendPelidor-method}
 \alias{backendMerge,MsBackendPelidor-method}
 \alias{peaksData,MsBackendPelidor-method}
+\alias{polarity,MsBackendPelidor-method}
+\alias{selectSpectraVariables,MsBackendPelidor-method}
 \alias{mz,MsBackendPelidor-method}
 \alias{intensity,MsBackendPelidor-method}
 \alias{mz<-,MsBackendPelidor-method}
@@ -50,6 +52,12 @@ MsBackendPelidor()
   those variables are \code{NA}. Spectra variables may be added with \code{$<-};
   the peaks, \code{dataStorage} and \code{scanIndex} cannot be replaced.
   Backends of line spectra and of profile spectra do not merge.
+
+  Like the peaks, \code{polarity} is read from the files when asked for
+  (\code{polarity()}, \code{$polarity}, \code{spectraData()}, filters): the
+  files keep it in each spectrum's parameters, which take as long to read as
+  the peak lists, so making the backend does not read it. Once set with
+  \code{polarity<-} or \code{$<-} the values set are kept instead.
 
   Failures are the \pkg{pelidor} package's classed conditions
   (\code{pelidor_not_found}, \code{pelidor_corrupt}, ...), which name the file.

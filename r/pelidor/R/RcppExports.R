@@ -21,8 +21,12 @@
     .Call(`_pelidor_Header`, xp)
 }
 
-.spectraInfo <- function(xp) {
-    .Call(`_pelidor_SpectraInfo`, xp)
+.spectraInfo <- function(xp, polarity = FALSE) {
+    .Call(`_pelidor_SpectraInfo`, xp, polarity)
+}
+
+.polarities <- function(xp, indices) {
+    .Call(`_pelidor_Polarities`, xp, indices)
 }
 
 .spectraTable <- function(xp, mode) {

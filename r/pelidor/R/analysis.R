@@ -82,12 +82,26 @@ readPeaks <- function(x, i = NULL, profile = FALSE, threads = 0L) {
     if (one) res[[1L]] else res
 }
 
-spectraInfo <- function(x) {
+spectraInfo <- function(x, polarity = TRUE) {
+    if (!is.logical(polarity) || length(polarity) != 1L || is.na(polarity))
+        stop("polarity is TRUE or FALSE", call. = FALSE)
     a <- .analysisOf(x)
-    i <- .spectraInfo(a$ptr)
+    i <- .spectraInfo(a$ptr, polarity)
     n <- length(i$msLevel)
-    data.frame(index = seq_len(n), msLevel = i$msLevel, rtime = i$rtime,
-               precursorMz = i$precursorMz, polarity = i$polarity)
+    res <- data.frame(index = seq_len(n), msLevel = i$msLevel, rtime = i$rtime,
+                      precursorMz = i$precursorMz)
+    if (polarity) res$polarity <- i$polarity
+    res
+}
+
+# Polarity is kept in each spectrum's parameters, not in the index: reading it reads the
+# spectra's line payloads, so it is read only for the spectra asked.
+readPolarity <- function(x, i = NULL) {
+    a <- .analysisOf(x)
+    if (is.null(i)) i <- seq_len(length(a))
+    if (!is.numeric(i) || anyNA(i) || any(i != trunc(i)))
+        stop("i holds whole spectrum indices from 1", call. = FALSE)
+    .polarities(a$ptr, as.integer(i))
 }
 
 precursorList <- function(x, i = NULL) {

@@ -158,14 +158,16 @@ Rcpp::List Header(SEXP xp) {
   });
 }
 
-// The index without reading any array: what the backend keeps in memory.
+// The index without reading any array: what the backend keeps in memory. Polarity is asked
+// for apart: it is recorded in each spectrum's parameters, so reading it reads every spectrum's
+// line payload, several times what the rest of the index costs (the backend reads it on demand).
 // [[Rcpp::export(.spectraInfo)]]
-Rcpp::List SpectraInfo(SEXP xp) {
+Rcpp::List SpectraInfo(SEXP xp, bool polarity = false) {
   return Guarded([&] {
     CRAnalysis& analysis = Open(xp);
     CORVANEACCESS::ISpectra& spectra = analysis.Spectra();
     const int32_t nCount = analysis.Count();
-    Rcpp::IntegerVector msLevel(nCount), polarity(nCount);
+    Rcpp::IntegerVector msLevel(nCount);
     Rcpp::NumericVector rtime(nCount), precursorMz(nCount);
     for (int32_t nIndex = 0; nIndex < nCount; ++nIndex) {
       msLevel[nIndex] = spectra.GetMSMSLevel(nIndex) + 1;
@@ -173,10 +175,29 @@ Rcpp::List SpectraInfo(SEXP xp) {
       // The last precursor is the one this spectrum's ions were isolated at.
       const std::vector<double> vecParents = spectra.GetParents(nIndex);
       precursorMz[nIndex] = vecParents.empty() ? NA_REAL : vecParents.back();
-      polarity[nIndex] = RPKG::PolarityOf(spectra, nIndex);
     }
-    return Rcpp::List::create(Rcpp::Named("msLevel") = msLevel, Rcpp::Named("rtime") = rtime,
-                              Rcpp::Named("precursorMz") = precursorMz, Rcpp::Named("polarity") = polarity);
+    Rcpp::List info = Rcpp::List::create(Rcpp::Named("msLevel") = msLevel, Rcpp::Named("rtime") = rtime,
+                                         Rcpp::Named("precursorMz") = precursorMz);
+    if (polarity) {
+      Rcpp::IntegerVector polarities(nCount);
+      for (int32_t nIndex = 0; nIndex < nCount; ++nIndex) polarities[nIndex] = RPKG::PolarityOf(spectra, nIndex);
+      info["polarity"] = polarities;
+    }
+    return info;
+  });
+}
+
+// The polarity of the given spectra (1-based): 1 positive, 0 negative, -1 not recorded.
+// [[Rcpp::export(.polarities)]]
+Rcpp::IntegerVector Polarities(SEXP xp, const Rcpp::IntegerVector& indices) {
+  return Guarded([&] {
+    CRAnalysis& analysis = Open(xp);
+    const std::vector<int32_t> vecIndices = ZeroBased(analysis, indices);
+    CORVANEACCESS::ISpectra& spectra = analysis.Spectra();
+    Rcpp::IntegerVector polarity(static_cast<R_xlen_t>(vecIndices.size()));
+    for (size_t n = 0; n < vecIndices.size(); ++n)
+      polarity[static_cast<R_xlen_t>(n)] = RPKG::PolarityOf(spectra, vecIndices[n]);
+    return polarity;
   });
 }
 

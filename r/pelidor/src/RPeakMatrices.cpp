@@ -3,10 +3,16 @@
 #include <R_ext/Rallocators.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "batch/SpectrumBatchReader.h"
 #include "platform/Memory.h"
@@ -30,11 +36,79 @@ struct SBlockHead {
   size_t nMapped = 0;
 };
 
+// Mapped blocks that R has freed, kept for the next read: the pages of a fresh block must be
+// cleared by the kernel and entered one by one into the page tables, which for 1.6 GB of
+// profiles costs a third of decoding them, while a kept block is written again at no cost. The
+// access layer keeps its own arrays for the same reason. Kept are at most the bytes of the
+// blocks the last read mapped (a workflow reading an analysis chunk by chunk, or again, then
+// maps nothing new), offered back to the system, which takes them whenever it runs short of
+// memory. Shared by the workers and R's collector under a lock held for a few steps.
+class CKeptBlocks {
+public:
+  // A kept block of nBytes or a little more (a profile of some more points), or nullptr.
+  char* Take(size_t nBytes) {
+    const std::lock_guard guard(m_mutex);
+    const auto it = m_mapKept.lower_bound(nBytes);
+    if (it == m_mapKept.end() || it->first > nBytes + nBytes / 8) return nullptr;
+    char* pBlock = it->second;
+    m_nKeptBytes -= it->first;
+    m_mapKept.erase(it);
+    return pBlock;
+  }
+  // False when the block is not kept and is the caller's to free.
+  bool Keep(char* pBlock, size_t nMapped) {
+    {
+      const std::lock_guard guard(m_mutex);
+      if (m_nKeptBytes + nMapped > m_nKeepAtMost) return false;
+      m_mapKept.emplace(nMapped, pBlock);
+      m_nKeptBytes += nMapped;
+    }
+    PLATFORM::OfferPages(pBlock, nMapped);
+    return true;
+  }
+  // After a read that mapped nBytes of blocks: keep as much, freeing what is kept beyond.
+  void KeepAtMost(size_t nBytes) {
+    std::vector<std::pair<size_t, char*>> vecFree;
+    {
+      const std::lock_guard guard(m_mutex);
+      m_nKeepAtMost = nBytes;
+      while (m_nKeptBytes > m_nKeepAtMost) {
+        const auto it = std::prev(m_mapKept.end());
+        vecFree.emplace_back(*it);
+        m_nKeptBytes -= it->first;
+        m_mapKept.erase(it);
+      }
+    }
+    for (const auto& [nMapped, pBlock] : vecFree) PLATFORM::FreePrefaulted(pBlock, nMapped);
+  }
+
+private:
+  std::mutex m_mutex;
+  std::multimap<size_t, char*> m_mapKept;  // by mapped size
+  size_t m_nKeptBytes = 0;
+  size_t m_nKeepAtMost = 0;
+};
+
+CKeptBlocks& KeptBlocks() {
+  // Never destroyed: R may free matrices while the library's statics are torn down.
+  static CKeptBlocks* s_pKept = new CKeptBlocks;
+  return *s_pKept;
+}
+
 void DeleteBlock(char* pBlock) noexcept {
   if (pBlock == nullptr) return;
   const size_t nMapped = reinterpret_cast<SBlockHead*>(pBlock)->nMapped;
-  if (nMapped > 0) PLATFORM::FreePrefaulted(pBlock, nMapped);
-  else std::free(pBlock);
+  if (nMapped == 0) {
+    std::free(pBlock);
+    return;
+  }
+  bool bKept = false;
+  try {
+    bKept = KeptBlocks().Keep(pBlock, nMapped);
+  } catch (...) {
+    // No room to note it (memory exhausted): freed instead.
+  }
+  if (!bKept) PLATFORM::FreePrefaulted(pBlock, nMapped);
 }
 
 struct SDeleteBlock {
@@ -42,13 +116,22 @@ struct SDeleteBlock {
 };
 using TBlock = std::unique_ptr<char, SDeleteBlock>;
 
-TBlock NewBlock(size_t nBytes) {
+// pnMapped counts the bytes of the mapped blocks a read takes, kept or new.
+TBlock NewBlock(size_t nBytes, std::atomic<size_t>* pnMapped = nullptr) {
   size_t nMapped = 0;
   void* p = nullptr;
-  if (nBytes >= PREFAULT_FROM_BYTES && (p = PLATFORM::AllocatePrefaulted(nBytes)) != nullptr) nMapped = nBytes;
-  else p = std::malloc(nBytes);
+  if (nBytes >= PREFAULT_FROM_BYTES) {
+    if (char* pKept = KeptBlocks().Take(nBytes)) {
+      p = pKept;
+      nMapped = reinterpret_cast<SBlockHead*>(pKept)->nMapped;
+    } else if ((p = PLATFORM::AllocatePrefaulted(nBytes)) != nullptr) {
+      nMapped = nBytes;
+    }
+  }
+  if (p == nullptr) p = std::malloc(nBytes);
   if (p == nullptr) throw std::bad_alloc();
   new (p) SBlockHead{nMapped};
+  if (pnMapped != nullptr) *pnMapped += nMapped;
   return TBlock(static_cast<char*>(p));
 }
 
@@ -168,12 +251,13 @@ Rcpp::List ReadPeakMatrices(CRAnalysis& analysis, const std::vector<int32_t>& ve
     // R's thread once the batch reader has handed that spectrum over.
     std::vector<SLaidOut> vecLaidOut(vecUnique.size());
     R_xlen_t nNext = 0;
+    std::atomic<size_t> nMapped{0};
     const BATCH::CSpectrumBatchReader reader(analysis.Path(), nThreads, &analysis.Spectra());
     reader.Read(
         vecUnique, nMode,
         [&](BATCH::SBatchSpectrum& spectrum) {
           const size_t nPoints = std::min(spectrum.vecMz.size(), spectrum.vecIntensity.size());
-          TBlock block = NewBlock(HEADROOM + 2 * nPoints * sizeof(double));
+          TBlock block = NewBlock(HEADROOM + 2 * nPoints * sizeof(double), &nMapped);
           auto* pValues = reinterpret_cast<double*>(block.get() + HEADROOM);
           std::copy_n(spectrum.vecMz.begin(), nPoints, pValues);
           std::copy_n(spectrum.vecIntensity.begin(), nPoints, pValues + nPoints);
@@ -186,6 +270,7 @@ Rcpp::List ReadPeakMatrices(CRAnalysis& analysis, const std::vector<int32_t>& ve
           matrices[nNext++] = MatrixOf(laidOut);
           laidOut.block.reset();
         });
+    KeptBlocks().KeepAtMost(nMapped.load());
   }
   if (vecUnique.size() == vecIndices.size()) return matrices;
   Rcpp::List result(vecIndices.size());

@@ -65,13 +65,26 @@ BEGIN_RCPP
 END_RCPP
 }
 // SpectraInfo
-Rcpp::List SpectraInfo(SEXP xp);
-RcppExport SEXP _pelidor_SpectraInfo(SEXP xpSEXP) {
+Rcpp::List SpectraInfo(SEXP xp, bool polarity);
+RcppExport SEXP _pelidor_SpectraInfo(SEXP xpSEXP, SEXP polaritySEXP) {
 BEGIN_RCPP
     Rcpp::RObject rcpp_result_gen;
     Rcpp::RNGScope rcpp_rngScope_gen;
     Rcpp::traits::input_parameter< SEXP >::type xp(xpSEXP);
-    rcpp_result_gen = Rcpp::wrap(SpectraInfo(xp));
+    Rcpp::traits::input_parameter< bool >::type polarity(polaritySEXP);
+    rcpp_result_gen = Rcpp::wrap(SpectraInfo(xp, polarity));
+    return rcpp_result_gen;
+END_RCPP
+}
+// Polarities
+Rcpp::IntegerVector Polarities(SEXP xp, const Rcpp::IntegerVector& indices);
+RcppExport SEXP _pelidor_Polarities(SEXP xpSEXP, SEXP indicesSEXP) {
+BEGIN_RCPP
+    Rcpp::RObject rcpp_result_gen;
+    Rcpp::RNGScope rcpp_rngScope_gen;
+    Rcpp::traits::input_parameter< SEXP >::type xp(xpSEXP);
+    Rcpp::traits::input_parameter< const Rcpp::IntegerVector& >::type indices(indicesSEXP);
+    rcpp_result_gen = Rcpp::wrap(Polarities(xp, indices));
     return rcpp_result_gen;
 END_RCPP
 }
@@ -209,7 +222,8 @@ static const R_CallMethodDef CallEntries[] = {
     {"_pelidor_IsOpen", (DL_FUNC) &_pelidor_IsOpen, 1},
     {"_pelidor_Refresh", (DL_FUNC) &_pelidor_Refresh, 1},
     {"_pelidor_Header", (DL_FUNC) &_pelidor_Header, 1},
-    {"_pelidor_SpectraInfo", (DL_FUNC) &_pelidor_SpectraInfo, 1},
+    {"_pelidor_SpectraInfo", (DL_FUNC) &_pelidor_SpectraInfo, 2},
+    {"_pelidor_Polarities", (DL_FUNC) &_pelidor_Polarities, 2},
     {"_pelidor_SpectraTable", (DL_FUNC) &_pelidor_SpectraTable, 2},
     {"_pelidor_Precursors", (DL_FUNC) &_pelidor_Precursors, 2},
     {"_pelidor_Peaks", (DL_FUNC) &_pelidor_Peaks, 4},

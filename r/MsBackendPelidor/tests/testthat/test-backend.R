@@ -73,6 +73,50 @@ test_that("polarity is what pelidor dump says each spectrum's parameters record"
     expect_identical(polarity(filterPolarity(Spectra::Spectra(be), 0L)), rep(0L, sum(want == 0L)))
 })
 
+test_that("polarity read on demand is the eager index's, after subsetting, until a user sets it", {
+    # zelgen's analysis alternates polarity, the golden ones record none (-1): the backend
+    # mixes both, so a value put back in the wrong file or order shows.
+    zelgen <- Sys.getenv("PELIDOR_ZELGEN")
+    skip_if(zelgen == "", "PELIDOR_ZELGEN names no program")
+    path <- file.path(tempfile("pelidor-"), "polarity.d")
+    dir.create(dirname(path))
+    expect_identical(system2(zelgen, c("--quiet", "-n", "9", "--points", "20", path)), 0L)
+    fls <- c(files[1L], normalizePath(path), files[2L])
+    eager <- unlist(lapply(fls, function(f) pelidor::spectraInfo(f, polarity = TRUE)$polarity))
+    expect_true(all(c(-1L, 0L, 1L) %in% eager))
+    be <- backendInitialize(MsBackendPelidor(), files = fls)
+    # Not read when the backend is made.
+    expect_false("polarity" %in% colnames(be@spectraData))
+    expect_true("polarity" %in% spectraVariables(be))
+    expect_identical(polarity(be), eager)
+    expect_identical(be$polarity, eager)
+    expect_identical(spectraData(be, c("rtime", "polarity"))$polarity, eager)
+    expect_identical(spectraData(be)$polarity, eager)
+    i <- c(length(be), 8L, 1L, 8L, 10L)
+    expect_identical(polarity(be[i]), eager[i])
+    expect_identical(polarity(be[i][2:4]), eager[i][2:4])
+    sps <- Spectra::Spectra(be)
+    expect_identical(Spectra::polarity(sps[rev(seq_along(sps))]), rev(eager))
+    expect_identical(Spectra::scanIndex(Spectra::filterPolarity(sps, 1L)),
+                     scanIndex(be)[eager == 1L])
+    # A polarity set by the user wins, for the whole backend and for its subsets.
+    set <- be
+    polarity(set) <- rep(1L, length(set))
+    expect_identical(polarity(set[i]), rep(1L, length(i)))
+    set$polarity <- 0L
+    expect_identical(polarity(set), rep(0L, length(set)))
+    expect_identical(spectraData(set[i], "polarity")$polarity, rep(0L, length(i)))
+    # Merged with a backend that keeps reading it, each part keeps its values; dropped, it is NA
+    # as on any backend.
+    merged <- backendMerge(set[1:3], be[i])
+    expect_identical(polarity(merged), c(0L, 0L, 0L, eager[i]))
+    expect_identical(polarity(backendMerge(be[i], be[1:2])), c(eager[i], eager[1:2]))
+    expect_identical(polarity(c(Spectra::Spectra(be[i]), Spectra::Spectra(set[1:2]))), c(eager[i], 0L, 0L))
+    kept <- selectSpectraVariables(be, setdiff(spectraVariables(be), "polarity"))
+    expect_true(all(is.na(polarity(kept))))
+    expect_identical(polarity(selectSpectraVariables(be, spectraVariables(be))[i]), eager[i])
+})
+
 test_that("no pelidor function is masked by a generic of the packages Spectra attaches", {
     # A user of the backend has pelidor and Spectra (with ProtGenerics) attached at once; a
     # function of pelidor's named like one of their generics would stop with "unable to find an

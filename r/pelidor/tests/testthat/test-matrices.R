@@ -1,5 +1,6 @@
 # Peak matrices large enough to be made from the blocks the workers fill (profiles of 300 points:
-# a block from malloc; of 5,000: pages mapped at once), read on one thread and on two, against
+# a block from malloc; of 5,000: pages mapped at once, or blocks an earlier read's matrices held,
+# kept once R freed them), read on one thread and on two, against
 # what `pelidor dump` writes of the same analysis. The test command names both programs
 # (PELIDOR_CLI, PELIDOR_ZELGEN).
 num <- function(v) vapply(v, as.numeric, numeric(1L))
@@ -38,6 +39,11 @@ test_that("matrices of large spectra equal pelidor dump, on any thread count, an
                 gc()
                 expect_identical(as.vector(keep), want[[5L]], label = what)
                 expect_identical(unserialize(serialize(keep, NULL)), keep, label = what)
+                # Read again, partly into the blocks the collector has just given back: every
+                # value is this read's, none left from the matrices that held them before.
+                again <- readPeaks(a, profile = kind == "profile", threads = threads)
+                expect_identical(lapply(again, as.vector), want, label = what)
+                expect_identical(again[[5L]], keep, label = what)
             }
         }
         closeAnalysis(a)
