@@ -29,24 +29,29 @@ class BytesSource {
   }
 }
 
-// A File read through FileReaderSync in pieces of CHUNK bytes, the last few kept in buffers
-// that are reused: the reader asks for many small ranges, and each FileReaderSync call costs a
-// slice of the Blob. A piece is read as a binary string, not an ArrayBuffer: every ArrayBuffer
-// read is memory outside the JavaScript heap, which a worker busy in one long call of the reader
-// never collected (a tab reading the line spectra of a 1 GB file went past 1 GB), where strings
-// are the heap's own and collected as it fills. Memory stays at CHUNKS_KEPT pieces.
-const CHUNK = 64 << 10;
+// A File read through FileReaderSync. The reader asks for many small ranges (a block's header,
+// a short payload) and for large ones (a profile, a window of the container check): a small
+// range is served from a piece of CHUNK bytes around it, the last few pieces kept in buffers
+// that are reused, and a range of CHUNK bytes or more is read as it is. A piece much larger
+// than what is asked for would read the file many times over where its small blocks lie far
+// apart (a line spectrum between two large profiles), and every byte read costs memory until
+// the worker gets back to its event loop. A piece is read as a binary string, not an
+// ArrayBuffer: every ArrayBuffer read is memory outside the JavaScript heap, which a worker busy
+// in one long call of the reader never collected (a tab reading the line spectra of a 1 GB file
+// went past 1 GB), where strings are the heap's own and collected as it fills.
+const CHUNK = 8 << 10;
 const CHUNKS_KEPT = 64;
 
 function chunkedSource(blob) {
   const reader = new FileReaderSync();
   const kept = new Map();  // chunk number -> Uint8Array, oldest first
+  const readText = (from, to) => reader.readAsBinaryString(blob.slice(from, Math.min(blob.size, to)));
   const chunk = (n) => {
     let bytes = kept.get(n);
     if (bytes) {
       kept.delete(n);
     } else {
-      const text = reader.readAsBinaryString(blob.slice(n * CHUNK, Math.min(blob.size, (n + 1) * CHUNK)));
+      const text = readText(n * CHUNK, (n + 1) * CHUNK);
       let buffer;
       if (kept.size >= CHUNKS_KEPT) {
         const oldest = kept.keys().next().value;
@@ -62,6 +67,11 @@ function chunkedSource(blob) {
     return bytes;
   };
   const readInto = (position, target) => {
+    if (target.length >= CHUNK) {
+      const text = readText(position, position + target.length);
+      for (let i = 0; i < text.length; i++) target[i] = text.charCodeAt(i);
+      return;
+    }
     for (let done = 0; done < target.length;) {
       const at = position + done;
       const bytes = chunk(Math.floor(at / CHUNK));
