@@ -148,6 +148,10 @@ bool CContainerCheck::Step(size_t nBlocks) {
       // that breaks off, or a terminator that is not where it belongs.
       if (tamrel.IsCorrupt() && m_report.vecDamage.empty())
         m_report.vecDamage.push_back("sessions: they do not follow each other to the end of the file");
+      // Let go of the container at once: a verification opens the analysis next, and the
+      // directories of a million spectra are not to be held twice.
+      state.pTamrel.reset();
+      state.vecInflateScratch = {};
       state.bDone = true;
       break;
     }
