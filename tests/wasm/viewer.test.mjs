@@ -185,22 +185,36 @@ test('the page feeds the report\'s views from typed arrays: progress per block, 
   assert.match(await frame.evaluate(() => window.pelidorReport.report.analyses[0].header.integrity), /Result: +clean/);
 });
 
-async function dropOnPage(folder) {
-  // Scrolled to, and a frame drawn since: a drop is aimed where the page was last drawn.
-  await page.locator('#drop').scrollIntoViewIfNeeded();
-  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
-  const box = await page.locator('#drop').boundingBox();
+// A drop as chromium makes it from a file manager's drag (the DevTools protocol's drag events
+// with the folder's path), on a page of its own: playwright's record of the frames of a page
+// that had a drop dispatched under it was seen to go wrong afterwards.
+async function dropOnNewPage(folder) {
+  const context = await browser.newContext();
+  context.on('request', (request) => requests.push(request.url()));
+  const dropPage = await context.newPage();
+  dropPage.on('console', (message) => { if (message.type() === 'error') consoleErrors.push(message.text()); });
+  await dropPage.goto(viewer);
+  const box = await dropPage.locator('#drop').boundingBox();
   // Inside its border, clear of the pickers in it (a drop on a file input is the input's).
   const at = { x: box.x + 8, y: box.y + 8 };
-  const cdp = await page.context().newCDPSession(page);
+  const cdp = await context.newCDPSession(dropPage);
   const data = { items: [], files: [folder], dragOperationsMask: 1 };
   for (const type of ['dragEnter', 'dragOver', 'drop']) await cdp.send('Input.dispatchDragEvent', { type, ...at, data });
-  await cdp.detach();
+  return { page: dropPage, close: () => context.close() };
 }
 
-// A .d folder as users give it: picked with the folder picker, or dragged from a file manager
-// (chromium's own drop, through the DevTools protocol, as a file manager's would come), with
-// other files beside analysis.zel. The report is named after the folder.
+// What the page shows of the analysis of a .d folder, once it has read it.
+async function shownFolder(shown) {
+  await shown.waitForFunction(() => window.pelidorLastVerdict || window.pelidorLastError, null, { timeout: 60000 });
+  const frame = shown.frame({ url: 'about:srcdoc' });
+  await frame.waitForFunction(() => document.body.dataset.spectra);
+  return { error: await shown.evaluate(() => window.pelidorLastError), status: await shown.textContent('#status-text'),
+           verdict: await shown.textContent('#verdict'),
+           name: await frame.evaluate(() => window.pelidorReport.report.analyses[0].header.name) };
+}
+
+// A .d folder as users give it: picked with the folder picker, or dragged from a file manager,
+// with other files beside analysis.zel. The report is named after the folder.
 test('the page shows an analysis given as its folder, picked or dropped', async () => {
   const folder = path.join(work, 'given.d');
   fs.rmSync(folder, { recursive: true, force: true });
@@ -209,22 +223,26 @@ test('the page shows an analysis given as its folder, picked or dropped', async 
   for (const other of ['acquisition.log', 'method.txt']) fs.writeFileSync(path.join(folder, other), 'not the analysis\n');
   const count = JSON.parse(native('dump', folder, ['--no-arrays']).out).spectrum_count;
   const verify = native('verify', folder, []);
-  for (const how of ['picked', 'dropped']) {
-    await page.evaluate(() => { delete window.pelidorLastVerdict; delete window.pelidorLastError; });
-    if (how === 'picked') await page.setInputFiles('#pick-folder', folder);
-    else await dropOnPage(folder);
-    await page.waitForFunction(() => window.pelidorLastVerdict || window.pelidorLastError, null, { timeout: 60000 });
-    assert.equal(await page.evaluate(() => window.pelidorLastError), undefined, how);
-    assert.equal(await page.textContent('#status-text'), `given.d: ${count} spectra.`, how);
-    assert.equal(await page.textContent('#verdict'), verify.out + verify.err, how);
-    const frame = page.frame({ url: 'about:srcdoc' });
-    await frame.waitForFunction(() => document.body.dataset.spectra);
-    assert.equal(await frame.evaluate(() => window.pelidorReport.report.analyses[0].header.name), 'given.d', how);
+  const want = { error: undefined, status: `given.d: ${count} spectra.`, verdict: verify.out + verify.err, name: 'given.d' };
+
+  await page.evaluate(() => { delete window.pelidorLastVerdict; delete window.pelidorLastError; });
+  await page.setInputFiles('#pick-folder', folder);
+  assert.deepEqual(await shownFolder(page), want, 'picked');
+
+  const dropped = await dropOnNewPage(folder);
+  try {
+    assert.deepEqual(await shownFolder(dropped.page), want, 'dropped');
+  } finally {
+    await dropped.close();
   }
   // A folder with no analysis in it is named as such, not read as a file.
   fs.rmSync(path.join(folder, 'analysis.zel'));
-  await dropOnPage(folder);
-  await page.waitForFunction(() => /No analysis\.zel/.test(document.getElementById('status-text').textContent));
+  const empty = await dropOnNewPage(folder);
+  try {
+    await empty.page.waitForFunction(() => /No analysis\.zel/.test(document.getElementById('status-text').textContent));
+  } finally {
+    await empty.close();
+  }
 });
 
 test('damaged and hostile files give a clear message, never a hung page', async () => {
