@@ -142,15 +142,20 @@ async function mount(blob, options) {
   const point = `/analyses/${++mountCount}`;
   Module.FS.mkdirTree(point);
   Module.FS.mount(pieceFs(Module), { folder, source }, point);
+  // Runs fn with the mount's folder as the current one: the reader sees the relative path
+  // <folder>, and may reopen the file by it while it reads.
+  const inFolder = (fn) => {
+    Module.FS.chdir(point);
+    try {
+      return fn();
+    } finally {
+      Module.FS.chdir('/');
+    }
+  };
   return {
-    Module, folder, point,
+    Module, folder, point, inFolder,
     run(command, args) {
-      Module.FS.chdir(point);
-      try {
-        return Module.runCommand(command, toVector(Module, [folder, ...args]));
-      } finally {
-        Module.FS.chdir('/');
-      }
+      return inFolder(() => Module.runCommand(command, toVector(Module, [folder, ...args])));
     },
     unmount() {
       Module.FS.unmount(point);
@@ -224,15 +229,7 @@ const STEP_MS = 50;
 
 async function verifyInSteps(blob, options) {
   const mounted = await mount(blob, options);
-  const Module = mounted.Module;
-  const inFolder = (fn) => {
-    Module.FS.chdir(mounted.point);
-    try {
-      return fn();
-    } finally {
-      Module.FS.chdir('/');
-    }
-  };
+  const { Module, inFolder } = mounted;
   let verifying = null;
   try {
     verifying = inFolder(() => new Module.Verifying(mounted.folder));
@@ -280,12 +277,7 @@ export async function reportData(blob, options = {}) {
   const Module = mounted.Module;
   let reading = null;
   try {
-    Module.FS.chdir(mounted.point);
-    try {
-      reading = Module.openReportReading(mounted.folder);
-    } finally {
-      Module.FS.chdir('/');
-    }
+    reading = mounted.inFolder(() => Module.openReportReading(mounted.folder));
     if (!(reading instanceof Module.ReportReading)) {
       const message = reading.error;
       reading = null;
@@ -426,13 +418,7 @@ class Analysis {
 // opened (error.kind as `pelidor dump` reports it).
 export async function open(blob, options = {}) {
   const mounted = await mount(blob, options);
-  mounted.Module.FS.chdir(mounted.point);
-  let opened;
-  try {
-    opened = mounted.Module.openAnalysis(mounted.folder);
-  } finally {
-    mounted.Module.FS.chdir('/');
-  }
+  const opened = mounted.inFolder(() => mounted.Module.openAnalysis(mounted.folder));
   if (!(opened instanceof mounted.Module.Analysis)) {
     mounted.unmount();
     const error = new Error(opened.message);
