@@ -426,11 +426,6 @@ bool CTamrel::ReadOnward(uint64_t nOldFileSize, bool& bResult) {
   return true;
 }
 
-uint64_t CTamrel::GetReadGeneration() const noexcept {
-  const CSharedUse use(m_lock);
-  return m_nReadGeneration;
-}
-
 void CTamrel::TakeFileSize() {
   try {
     SetFileSize(m_file.GetLength());

@@ -199,9 +199,6 @@ public:
   // sessions and the summaries gathered from them and reads them all again. A write session is
   // closed first. Returns what ReadSessions would return for the whole file.
   bool RereadSessions();
-  // How often the sessions were read from the start (opening counts): a session number a caller
-  // kept holds only while this stays the same.
-  uint64_t GetReadGeneration() const noexcept;
 
   // Reads n bytes at the position; true when all were read. The position advances by the bytes
   // read: it is the caller's cursor, the container keeps none.
